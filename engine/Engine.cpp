@@ -1,0 +1,288 @@
+#include "engine/Engine.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Pixmap.h"
+#include "engine/Random.h"
+#include "engine/Render.h"
+#include "engine/SdlRenderContext.h"
+#include "engine/Trace.h"
+#include "engine/UI.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+constexpr float kMaxFrame = 0.33f;
+constexpr int kMaxStepsPerFrame = 8;
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : m_config(std::move(config)), m_width(m_config.width), m_height(m_config.height) {
+    g_current = this;
+    m_world = std::make_unique<World>();
+    m_physics = std::make_unique<Physics>(*m_world);
+    m_world->setClock([this] { return m_time; });
+    m_world->onEnd = [this](GameObject& o) { m_physics->forget(o); };
+    Trace::setClock([this] { return m_time; }, [this] { return m_frame; });
+    if (m_config.seeded) Random::seed(m_config.seed);
+}
+
+Engine::~Engine() {
+    m_world->clear();
+    m_ctx.reset();
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_surface) SDL_FreeSurface(m_surface);
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_sdlUp) {
+        AudioSystem::close();
+        Input::shutdown();
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+    Trace::setClock({}, {});
+    m_physics.reset();
+    m_world.reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine* Engine::current() { return g_current; }
+
+bool Engine::init() {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    Uint32 systems = SDL_INIT_EVENTS;
+    if (!m_config.headless) systems |= SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC;
+    if (SDL_Init(systems) != 0) {
+        debugLog(std::string("cannot start SDL: ") + SDL_GetError());
+        return false;
+    }
+    m_sdlUp = true;
+    if (TTF_Init() != 0) debugLog(std::string("cannot start the font renderer: ") + TTF_GetError());
+    IMG_Init(IMG_INIT_PNG);
+
+    if (m_config.headless) {
+        m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (m_surface) m_renderer = SDL_CreateSoftwareRenderer(m_surface);
+    } else {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (m_config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        m_window = SDL_CreateWindow(m_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_width,
+                                    m_height, flags);
+        if (!m_window) {
+            debugLog(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+            return false;
+        }
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &m_width, &m_height);
+        AudioSystem::open();
+        Input::openControllers();
+    }
+    if (!m_renderer) {
+        debugLog(std::string("cannot create a renderer: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    m_ctx = std::make_unique<SdlRenderContext>(m_renderer);
+    return true;
+}
+
+void Engine::registerScene(const std::string& name, SceneBuilder builder) { m_scenes[name] = std::move(builder); }
+
+bool Engine::hasScene(const std::string& name) const { return m_scenes.count(name) != 0; }
+
+void Engine::loadScene(const std::string& name) {
+    if (!hasScene(name)) {
+        debugLog("unknown scene '" + name + "'");
+        return;
+    }
+    m_pendingScene = name;
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+    if (!hasScene(name)) {
+        debugLog("unknown scene '" + name + "'");
+        return;
+    }
+    m_world->endOfFrame(m_time, true);
+    doLoad(name);
+}
+
+void Engine::doLoad(const std::string& name) {
+    UISystem::reset();
+    m_activeScene = name;
+    {
+        World::BuildScope scope(*m_world);
+        m_scenes[name](*m_world);
+    }
+    Trace::event("scene", {{"name", name}});
+}
+
+void Engine::pollEvents() {
+    if (!m_sdlUp) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        Input::handleEvent(e);
+        switch (e.type) {
+            case SDL_QUIT:
+                Trace::event("quit");
+                m_quit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    pointerDown(0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    pointerUp(0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                    pointerMove(0, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                const int id = 1 + static_cast<int>(static_cast<unsigned long long>(e.tfinger.fingerId) % 1000000ull);
+                const float x = e.tfinger.x * static_cast<float>(m_width);
+                const float y = e.tfinger.y * static_cast<float>(m_height);
+                if (e.type == SDL_FINGERDOWN) pointerDown(id, x, y);
+                else if (e.type == SDL_FINGERUP) pointerUp(id, x, y);
+                else pointerMove(id, x, y);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (m_window && m_renderer) SDL_GetRendererOutputSize(m_renderer, &m_width, &m_height);
+}
+
+void Engine::pointerDown(int pointerId, float x, float y) {
+    Input::notePrimaryPress();
+    UISystem::pointerDown(*m_world, PointerEvent{pointerId, {x, y}, nullptr});
+}
+
+void Engine::pointerMove(int pointerId, float x, float y) {
+    UISystem::pointerMove(*m_world, PointerEvent{pointerId, {x, y}, nullptr});
+}
+
+void Engine::pointerUp(int pointerId, float x, float y) {
+    UISystem::pointerUp(*m_world, PointerEvent{pointerId, {x, y}, nullptr});
+}
+
+void Engine::runFrame(float dt) {
+    dt = std::clamp(dt, 0.0f, kMaxFrame);
+    ++m_frame;
+    m_time += dt;
+    m_deltaTime = dt;
+
+    // (1) input
+    pollEvents();
+
+    // (2) physics at a fixed step from the accumulator
+    m_accumulator += dt;
+    int steps = 0;
+    while (m_accumulator >= Physics::kStep - 1e-5f && steps < kMaxStepsPerFrame) {
+        m_deltaTime = Physics::kStep;
+        m_world->runFixedUpdates();
+        m_physics->step();
+        if (afterPhysicsStep) afterPhysicsStep();
+        m_accumulator -= Physics::kStep;
+        ++steps;
+    }
+    if (steps == kMaxStepsPerFrame) m_accumulator = 0.0f;
+    m_deltaTime = dt;
+
+    // (3) starts, then updates in creation order
+    m_world->runStarts();
+    m_world->runUpdates();
+    // (4) due operations
+    m_world->runDueInvokes(m_time);
+    // (5) animators, (6) audio
+    advanceAnimators(*m_world, dt);
+    advanceAudioSources(*m_world, dt);
+    // (7) end-of-frame destruction and a requested scene load
+    const bool load = !m_pendingScene.empty();
+    m_world->endOfFrame(m_time, load);
+    if (load) {
+        const std::string name = m_pendingScene;
+        m_pendingScene.clear();
+        doLoad(name);
+    }
+    // (8) render (headless renders only for screenshots)
+    if (!m_config.headless) render();
+    Input::beginFrame();
+}
+
+void Engine::run(const std::function<bool()>& beforeFrame) {
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!m_quit) {
+        if (beforeFrame && !beforeFrame()) break;
+        if (m_quit) break;
+        float dt = kHeadlessFrame;
+        if (!m_config.headless) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            dt = static_cast<float>((now - last) / freq);
+            last = now;
+            if (dt <= 0.0f) dt = kHeadlessFrame;
+        }
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        runFrame(dt);
+        if (!m_config.headless) {
+            // Without vsync, hold the frame to about 60 a second.
+            const double spent = (SDL_GetPerformanceCounter() - frameStart) / freq;
+            if (spent < kHeadlessFrame * 0.9) SDL_Delay(static_cast<Uint32>((kHeadlessFrame - spent) * 1000.0 * 0.9));
+        }
+    }
+}
+
+void Engine::render() {
+    if (!m_renderer || !m_ctx) return;
+    renderWorld(*m_world, *m_ctx);
+    UISystem::draw(*m_world, *m_ctx);
+    SDL_RenderPresent(m_renderer);
+}
+
+bool Engine::screenshot(const std::string& path) {
+    if (!m_renderer) {
+        debugLog("cannot take a screenshot without a renderer");
+        return false;
+    }
+    render();
+    Pixmap pixmap(m_width, m_height);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixmap.rgba.data(), m_width * 4) != 0) {
+        debugLog(std::string("cannot read the frame: ") + SDL_GetError());
+        return false;
+    }
+    return savePng(pixmap, path);
+}
+
+float Time::deltaTime() { return g_current ? g_current->deltaTime() : 1.0f / 60.0f; }
+double Time::time() { return g_current ? g_current->time() : 0.0; }
+std::int64_t Time::frameCount() { return g_current ? g_current->frameCount() : 0; }
+
+void SceneLoader::LoadScene(const std::string& name) {
+    if (g_current) g_current->loadScene(name);
+}
+
+const std::string& SceneLoader::activeScene() {
+    static const std::string none;
+    return g_current ? g_current->activeScene() : none;
+}
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/World.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+
+class Physics;
+class RenderContext;
+class Store;
+
+struct EngineConfig {
+    bool headless = false;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::uint64_t seed = 0;
+    bool seeded = false;
+    std::string title = "Zanfray";
+};
+
+/// Builds a scene's objects; registered by the scene's name.
+using SceneBuilder = std::function<void(World&)>;
+
+/// The engine: window or offscreen surface, the world, physics, the frame loop.
+/// One per process at a time, reachable through current() (set by its constructor, cleared by its destructor).
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// Opens SDL (video, controllers; audio only with a window), the window or offscreen surface, the
+    /// renderer and the mixer. Returns false with a log line when the display cannot be opened.
+    bool init();
+
+    static Engine* current();
+
+    World& world() { return *m_world; }
+    Physics& physics() { return *m_physics; }
+    const EngineConfig& config() const { return m_config; }
+    bool headless() const { return m_config.headless; }
+
+    // --- scenes ---
+    void registerScene(const std::string& name, SceneBuilder builder);
+    bool hasScene(const std::string& name) const;
+    /// Replaces the scene at the end of the frame (survivors stay). An unknown name logs and changes nothing.
+    void loadScene(const std::string& name);
+    /// Builds the scene now (start-up): objects awake in creation order, start at the next frame.
+    void loadSceneNow(const std::string& name);
+    const std::string& activeScene() const { return m_activeScene; }
+
+    // --- time ---
+    double time() const { return m_time; }           ///< game seconds since start
+    float deltaTime() const { return m_deltaTime; }  ///< this frame's (or, inside a physics step, the step's) time
+    std::int64_t frameCount() const { return m_frame; }
+
+    /// One frame of `dt` seconds (capped at 0.33): input, physics steps, starts, updates, invokes,
+    /// animators, audio, end-of-frame, render. Headless frames are 1/60 s.
+    void runFrame(float dt);
+    /// Polls SDL events into Input and pointers (frame order step 1); runFrame calls it.
+    void pollEvents();
+    /// The main loop until quit: vsync-timed frames in a window, 1/60 s headless.
+    /// `beforeFrame` runs before each frame (the script runner); returning false ends the loop.
+    void run(const std::function<bool()>& beforeFrame = {});
+
+    void requestQuit() { m_quit = true; }
+    bool quitRequested() const { return m_quit; }
+
+    // --- pointers (mouse id 0, touch fingers their own ids) in screen pixels ---
+    void pointerDown(int pointerId, float x, float y);
+    void pointerMove(int pointerId, float x, float y);
+    void pointerUp(int pointerId, float x, float y);
+
+    // --- rendering ---
+    int screenWidth() const { return m_width; }
+    int screenHeight() const { return m_height; }
+    /// Renders the current state (world by sorting order, then UI) and presents it.
+    void render();
+    /// Writes the last rendered frame as PNG; false (logged) on failure.
+    bool screenshot(const std::string& path);
+    SDL_Renderer* sdlRenderer() const { return m_renderer; }
+
+    /// Called after every physics step (tests hook here).
+    std::function<void()> afterPhysicsStep;
+
+private:
+    void doLoad(const std::string& name);
+
+    EngineConfig m_config;
+    std::unique_ptr<World> m_world;
+    std::unique_ptr<Physics> m_physics;
+    std::map<std::string, SceneBuilder> m_scenes;
+    std::string m_activeScene;
+    std::string m_pendingScene;
+    double m_time = 0.0;
+    float m_deltaTime = 1.0f / 60.0f;
+    float m_accumulator = 0.0f;
+    std::int64_t m_frame = 0;
+    bool m_quit = false;
+    bool m_sdlUp = false;
+    int m_width = 1280;
+    int m_height = 720;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Surface* m_surface = nullptr;
+    std::unique_ptr<RenderContext> m_ctx;
+};
+
+/// Frame time and game time of the running engine.
+class Time {
+public:
+    static float deltaTime();
+    static double time();
+    static std::int64_t frameCount();
+    static constexpr float fixedDeltaTime = 0.02f;
+};
+
+/// Scene loading by name on the running engine.
+class SceneLoader {
+public:
+    static void LoadScene(const std::string& name);
+    static const std::string& activeScene();
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Math.h"
+
+union SDL_Event;
+
+namespace engine {
+
+/// Logical game-pad buttons the game binds (mapped through SDL's controller mappings).
+enum class PadButton { A, B, X, Y, LeftShoulder, RightShoulder, Start, Back, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+
+/// Keyboard, game controller and pointer state for the current frame (frame order step 1).
+class Input {
+public:
+    /// The "Horizontal" axis: keyboard (A/D, Left/Right) and controller (left stick with a dead zone, d-pad),
+    /// a value in [-1, 1]. Unknown axis names read 0.
+    static float getAxis(const std::string& name);
+    /// Key held / went down this frame / went up this frame, by SDL key name ("Space", "J", "Left", "Escape").
+    static bool key(const std::string& sdlKeyName);
+    static bool keyDown(const std::string& sdlKeyName);
+    static bool keyUp(const std::string& sdlKeyName);
+    /// Any connected controller's button held / pressed this frame / released this frame.
+    static bool pad(PadButton b);
+    static bool padDown(PadButton b);
+    static bool padUp(PadButton b);
+    /// Left stick vertical in [-1, 1], up positive, dead zone applied.
+    static float padVertical();
+    /// A press of the primary pointer (mouse button, or any touch) began this frame.
+    static bool primaryPressedThisFrame();
+
+    // --- used by the Engine and the script runner ---
+    /// Clears the per-frame edges; called at the start of each frame.
+    static void beginFrame();
+    /// Feeds one SDL event (keys, controller hot-plug and buttons, axes).
+    static void handleEvent(const SDL_Event& event);
+    /// Synthetic key from a script, by SDL key name.
+    static void injectKey(const std::string& sdlKeyName, bool down);
+    /// Records a primary-pointer press for this frame (mouse button or touch, real or scripted).
+    static void notePrimaryPress();
+    /// Opens controllers already plugged in (SDL game controller subsystem must be initialised).
+    static void openControllers();
+    /// Rumbles every controller that can (vibration). Returns whether any could.
+    static bool rumble(float strength, int milliseconds);
+    static void shutdown();
+};
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Render.h"
+
+namespace engine {
+
+class Camera;
+
+/// A pointer event: which pointer (mouse = 0, each touch finger its own id > 0), where (screen pixels) and the
+/// camera that rendered the press (null for the screen-space canvas).
+struct PointerEvent {
+    int pointerId = 0;
+    Vec2 position{};
+    Camera* pressCamera = nullptr;
+};
+
+/// Receives pointer press, drag and release for the UI object it sits on.
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void onPointerDown(const PointerEvent& e) {}
+    virtual void onDrag(const PointerEvent& e) {}
+    /// Released (anywhere); `over` says whether the pointer is still over the pressed object.
+    virtual void onPointerUp(const PointerEvent& e, bool over) {}
+};
+
+/// The root of a UI tree: maps the reference resolution (1920x1080, matched by height) to the screen.
+class Canvas : public Component {
+public:
+    Vec2 referenceResolution{1920, 1080};
+    int sortingOrder = 0;
+
+    /// Screen pixels per canvas unit: screen height / reference height.
+    float scaleFactor() const;
+    /// The canvas size in canvas units (height 1080; width follows the aspect ratio).
+    Vec2 size() const;
+};
+
+/// Where a UI object sits in its parent's rectangle (canvas units; y up like the world, origin bottom left).
+/// anchorMin/anchorMax in 0..1 of the parent; equal anchors place a rectangle of `size` at `anchoredPosition`
+/// from the anchor; different ones stretch with `size` added (may be negative) like a margin. The object's local
+/// scale (x, y) scales the shown and hit rectangle about the pivot, children included; UI ignores rotation.
+/// Objects without a UIRect between UI objects pass their parent's rectangle through.
+class UIRect : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 size{100, 100};
+
+    /// The rectangle in canvas units: x, y bottom left, w, h.
+    struct Rect { float x, y, w, h; };
+    /// The rectangle as shown (scales applied), in canvas units.
+    Rect canvasRect() const;
+    /// The rectangle as shown, in screen pixels, top left origin: x, y top left, w, h.
+    Rect screenRect() const;
+    /// The rectangle's width and height in canvas units.
+    Vec2 rectSize() const;
+    /// Screen pixels to the rectangle's local point (canvas units from the pivot, y up). False when there is
+    /// no canvas to convert through.
+    bool screenToLocal(Vec2 screen, Vec2& local) const;
+    /// Whether the shown rectangle contains the screen point (edges included).
+    bool containsScreenPoint(Vec2 screen) const;
+    /// The nearest canvas at or above this object, or null.
+    Canvas* canvas() const;
+};
+
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+
+/// A picture (or a flat colour when no sprite) filling its UIRect.
+class Image : public Drawable {
+public:
+    SpriteRef sprite;
+    Color color{};
+    FillMethod fillMethod = FillMethod::None;
+    /// Horizontal: fill from the right; vertical: from the top; radial (from 12 o'clock): counter-clockwise.
+    bool fillFromEnd = false;
+    bool preserveAspect = false;
+    bool raycastTarget = true;
+
+    float fillAmount() const { return m_fill; }
+    /// Kept within 0..1 (NaN reads as 0).
+    void setFillAmount(float f) { m_fill = f > 0 ? (f < 1 ? f : 1) : 0; }
+    /// Draws the sprite (or the flat colour) in the rectangle, with its Button's look when it has one.
+    void draw(RenderContext& ctx) override;
+
+private:
+    float m_fill = 1.0f;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+/// A line (or lines, split on '\n') of text in its UIRect, rendered with SDL_ttf; textures cached per string.
+class Text : public Drawable {
+public:
+    std::string text;
+    float fontSize = 48;  ///< canvas units
+    Color color{255, 255, 255, 255};
+    Color outline{0, 0, 0, 0};  ///< alpha 0: none
+    bool display = false;  ///< the bold display face instead of the text face
+    TextAlign align = TextAlign::Center;
+    /// Draws the text in its rectangle (vertically centred); draws nothing when the font is missing.
+    void draw(RenderContext& ctx) override;
+    ~Text() override;
+    /// Closes every cached font (before SDL_ttf shuts down); they reopen on the next draw.
+    static void releaseFonts();
+
+private:
+    bool cacheMatches(SDL_Renderer* renderer, int px) const;
+    void rebuild(SDL_Renderer* renderer, int px);
+    void dropTexture();
+
+    std::string m_cachedText;
+    int m_cachedPx = 0;
+    Color m_cachedColor{};
+    Color m_cachedOutline{};
+    bool m_cachedDisplay = false;
+    TextAlign m_cachedAlign = TextAlign::Center;
+    SDL_Texture* m_texture = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    unsigned m_texGeneration = 0;
+    int m_texW = 0, m_texH = 0;
+};
+
+/// A clickable control: click on release over the same button; press/release hooks for hold controls.
+/// Pressed look: darker and slightly smaller; disabled: dim and ignores pointers.
+class Button : public Component, public PointerHandler {
+public:
+    bool interactable = true;
+    std::function<void()> onClick;
+    std::function<void()> onPress;
+    std::function<void()> onRelease;
+
+    /// Held down by a pointer (the one that pressed it; other pointers are ignored until it lets go).
+    bool pressed() const { return m_pressedBy >= 0; }
+    /// Ignored while not interactable; otherwise the first pointer holds it and onPress runs.
+    void onPointerDown(const PointerEvent& e) override;
+    /// For the holding pointer only: onRelease, then onClick when still over it and interactable.
+    void onPointerUp(const PointerEvent& e, bool over) override;
+    /// The colour its Image draws with: darker while pressed, dim while not interactable.
+    Color lookTint(Color base) const;
+    /// The scale its Image draws with about the rectangle's centre: 0.94 while pressed.
+    float lookScale() const;
+
+private:
+    int m_pressedBy = -1;
+};
+
+/// Draws the UI trees (canvases by sortingOrder, then depth first) and routes pointers to them.
+/// Every pointer (mouse, each finger) keeps its own press target until it is released.
+class UISystem {
+public:
+    /// Delivers a pointer going down: the topmost active raycast target (an Image with raycastTarget, a Button
+    /// or a PointerHandler component) under it is hit; its nearest object (itself or an ancestor) with
+    /// PointerHandlers gets onPointerDown. Returns the object that got it (the hit object when no handler), or null.
+    static GameObject* pointerDown(World& world, const PointerEvent& e);
+    /// Delivers a move of a held pointer as onDrag to its press target (while that is active).
+    static void pointerMove(World& world, const PointerEvent& e);
+    /// Delivers a release to the pointer's press target, active or not, with `over` from a hit test, so a
+    /// hold control hidden mid-press still hears the release. Handlers may press or release again inside.
+    static void pointerUp(World& world, const PointerEvent& e);
+    /// Forgets every held pointer (scene load).
+    static void reset();
+    /// The object a held pointer pressed, or null when that pointer is not held (or its object ended).
+    static GameObject* pressTarget(int pointerId);
+    /// The UI object under a screen point (topmost raycast target), or null.
+    static GameObject* hit(World& world, Vec2 screen);
+    /// Draws every canvas.
+    static void draw(World& world, RenderContext& ctx);
+};
+
+}  // namespace engine

@@ -1,0 +1,213 @@
+// Object lifecycle, handles, delayed operations and scene loads of the engine core.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Handle.h"
+#include "engine/World.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+struct Recorder : Component {
+    std::string label;
+    int value = 0;
+    std::function<void(Recorder&)> onStart;
+    void awake() override { g_log.push_back(label + ".awake:" + std::to_string(value)); }
+    void start() override {
+        g_log.push_back(label + ".start");
+        if (onStart) onStart(*this);
+    }
+    void update() override { g_log.push_back(label + ".update"); }
+    void onDestroy() override { g_log.push_back(label + ".destroy"); }
+};
+
+struct Counter : Component {
+    int hits = 0;
+    Counter() {
+        registerOperation("bump", [this] { ++hits; });
+    }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        engine = std::make_unique<Engine>(EngineConfig{.headless = true});
+    }
+    void frame() { engine->runFrame(1.0f / 60.0f); }
+    World& world() { return engine->world(); }
+    std::unique_ptr<Engine> engine;
+};
+
+Recorder& addRecorder(World& w, const std::string& label, int value = 0) {
+    auto& r = w.createObject(label).addComponent<Recorder>();
+    r.label = label;
+    r.value = value;
+    return r;
+}
+
+}  // namespace
+
+TEST_F(LifecycleTest, LoadAwakesInCreationOrderAfterTheBuilderSetFields) {
+    engine->registerScene("A", [](World& w) {
+        addRecorder(w, "first", 1);
+        addRecorder(w, "second", 2);
+        g_log.push_back("builder done");
+    });
+    engine->loadSceneNow("A");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"builder done", "first.awake:1", "second.awake:2"}));
+    g_log.clear();
+    frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"first.start", "second.start", "first.update", "second.update"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringStartStartsInTheSameFrameBeforeUpdates) {
+    engine->registerScene("A", [](World& w) {
+        auto& maker = addRecorder(w, "maker");
+        maker.onStart = [&w](Recorder&) {
+            World::BuildScope scope(w);
+            addRecorder(w, "made");
+        };
+    });
+    engine->loadSceneNow("A");
+    g_log.clear();
+    frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"maker.start", "made.awake:0", "made.start", "maker.update",
+                                               "made.update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectStartsWhenFirstActivated) {
+    Recorder* hidden = nullptr;
+    engine->registerScene("A", [&](World& w) {
+        hidden = &addRecorder(w, "hidden");
+        hidden->gameObject().setActive(false);
+    });
+    engine->loadSceneNow("A");
+    g_log.clear();
+    frame();
+    EXPECT_TRUE(g_log.empty());
+    hidden->gameObject().setActive(true);
+    frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"hidden.start", "hidden.update"}));
+}
+
+TEST_F(LifecycleTest, DestructionTakesEffectAtTheEndOfTheFrameAndHandlesReadEmpty) {
+    Recorder* victim = nullptr;
+    engine->registerScene("A", [&](World& w) {
+        victim = &addRecorder(w, "victim");
+        w.createObject("child", &victim->gameObject());
+    });
+    engine->loadSceneNow("A");
+    frame();
+    Handle handle(victim->gameObject());
+    Handle childHandle(victim->gameObject().child(0));
+    Ref<Recorder> ref(victim);
+    world().destroy(victim->gameObject());
+    EXPECT_TRUE(handle) << "still alive until the frame ends";
+    EXPECT_TRUE(handle->destroyPending());
+    g_log.clear();
+    frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"victim.update", "victim.destroy"}));
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(childHandle);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(world().find("victim"), nullptr);
+}
+
+TEST_F(LifecycleTest, DelayedDestructionWaitsForItsTime) {
+    engine->registerScene("A", [](World& w) { w.createObject("effect"); });
+    engine->loadSceneNow("A");
+    Handle effect(world().find("effect"));
+    world().destroy(*effect, 0.5f);
+    int frames = 0;
+    while (effect && frames < 100) {
+        frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 30);  // 0.5 s of 1/60 s frames
+}
+
+TEST_F(LifecycleTest, DelayedOperationsRunByNameAfterTheirDelay) {
+    Counter* counter = nullptr;
+    engine->registerScene("A", [&](World& w) { counter = &w.createObject("c").addComponent<Counter>(); });
+    engine->loadSceneNow("A");
+    frame();
+    counter->invoke("bump", 0.3f);
+    counter->invoke("bump", 0.0f);
+    counter->invoke("no such operation", 0.1f);  // logged, never crashes
+    frame();
+    EXPECT_EQ(counter->hits, 1);
+    for (int i = 0; i < 16; ++i) frame();
+    EXPECT_EQ(counter->hits, 1) << "0.3 s is 18 frames";
+    frame();
+    EXPECT_EQ(counter->hits, 2);
+    counter->invoke("bump", 0.1f);
+    world().destroy(counter->gameObject());
+    for (int i = 0; i < 10; ++i) frame();  // the ended object's operation never runs
+}
+
+TEST_F(LifecycleTest, SceneLoadReplacesObjectsAndKeepsSurvivors) {
+    engine->registerScene("A", [](World& w) {
+        addRecorder(w, "music").gameObject().setSurvivesSceneLoad(true);
+        addRecorder(w, "menu");
+    });
+    engine->registerScene("B", [](World& w) { addRecorder(w, "fight"); });
+    engine->loadSceneNow("A");
+    frame();
+    Handle music(world().find("music"));
+    engine->loadScene("B");
+    EXPECT_EQ(engine->activeScene(), "A") << "the load happens at the end of the frame";
+    g_log.clear();
+    frame();
+    EXPECT_EQ(engine->activeScene(), "B");
+    EXPECT_TRUE(music);
+    EXPECT_EQ(world().find("menu"), nullptr);
+    EXPECT_NE(world().find("fight"), nullptr);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"music.update", "menu.update", "menu.destroy", "fight.awake:0"}));
+    engine->loadScene("Nowhere");  // unknown: logged, nothing changes
+    frame();
+    EXPECT_EQ(engine->activeScene(), "B");
+}
+
+TEST_F(LifecycleTest, TemplatesBuildNamedClonesThatAwakeAtOnce) {
+    auto tmpl = makeTemplate("Spark", [](GameObject& root) {
+        auto& r = root.addComponent<Recorder>();
+        r.label = "spark";
+        root.world().createObject("glow", &root);
+    });
+    engine->registerScene("A", [](World&) {});
+    engine->loadSceneNow("A");
+    frame();
+    g_log.clear();
+    GameObject& a = world().instantiate(*tmpl, {1, 2, 0}, {0, 0, 90});
+    EXPECT_EQ(g_log, (std::vector<std::string>{"spark.awake:0"}));
+    EXPECT_EQ(a.name(), "Spark(Clone)");
+    EXPECT_FLOAT_EQ(a.worldPosition().x, 1);
+    EXPECT_FLOAT_EQ(a.localRotation().z, 90);
+    ASSERT_NE(a.findChild("glow"), nullptr);
+    GameObject& b = world().instantiate(*tmpl, {}, {});
+    EXPECT_NE(&a, &b);
+}
+
+TEST(TransformTest, MirroredParentPlacesChildrenOnTheOtherSide) {
+    World w;
+    GameObject& parent = w.createObject("fighter");
+    GameObject& fist = w.createObject("fist", &parent);
+    fist.setLocalPosition({-1.5f, 2.0f, 0});
+    parent.setLocalPosition({3, 0, 0});
+    EXPECT_FLOAT_EQ(fist.worldPosition().x, 1.5f);
+    parent.setLocalScale({-1, 1, 1});
+    EXPECT_FLOAT_EQ(fist.worldPosition().x, 4.5f);
+    EXPECT_FLOAT_EQ(fist.worldPosition().y, 2.0f);
+    fist.setWorldPosition({5, 1, 0});
+    EXPECT_FLOAT_EQ(fist.localPosition().x, -2.0f);
+    const unsigned before = fist.transformVersion();
+    parent.setLocalPosition({4, 0, 0});
+    EXPECT_NE(fist.transformVersion(), before) << "a parent's move is a move of the child";
+}
