@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,22 +15,31 @@ namespace engine {
 /// so a headless run never pays for it.
 class AudioClip {
 public:
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
     /// A clip from PCM already in memory.
     static std::shared_ptr<AudioClip> fromPcm(std::string name, Pcm pcm);
     /// A clip whose PCM comes from `make` on first use; `duration` must equal the PCM's length.
     static std::shared_ptr<AudioClip> fromGenerator(std::string name, double duration, std::function<Pcm()> make);
-    /// A clip from a WAV file (any rate/channels; converted). A missing or broken file logs and gives a
-    /// short silent clip of that name, so the game goes on.
+    /// A clip from a WAV file (any rate/channels; converted to 44100 Hz stereo S16 on first use). A missing or
+    /// broken file logs one line and gives a 0.1 s silent clip of that name, so the game goes on.
     static std::shared_ptr<AudioClip> fromWavFile(std::string name, const std::string& path);
 
     const std::string& name() const { return m_name; }
     double duration() const { return m_duration; }
-    /// The PCM (generated or decoded on first call).
+    /// The PCM (generated or decoded on first call, then kept). Game thread only.
     const Pcm& pcm() const;
+    /// Process-unique id (keys the mixer's copy of this clip).
+    std::uint64_t id() const { return m_id; }
 
 private:
+    AudioClip(std::string name, double duration);
+
     std::string m_name;
     double m_duration = 0.0;
+    std::uint64_t m_id = 0;
     mutable std::function<Pcm()> m_make;
     mutable std::shared_ptr<Pcm> m_pcm;
 };
@@ -38,6 +48,7 @@ using ClipRef = std::shared_ptr<AudioClip>;
 
 /// Plays one clip at a time. The logical state (playing, time) advances with frame time and is the truth;
 /// in a window the mixer plays the same clip on a channel reserved for this source.
+/// While its object is inactive (or the source disabled) playback pauses, logically and in the mixer.
 class AudioSource : public Component {
 public:
     ClipRef clip;
@@ -45,12 +56,13 @@ public:
     float volume = 1.0f;
     bool playOnAwake = false;
 
-    /// Starts `clip` from `time()` (set 0 first to restart). Traced as `play`.
+    /// Starts `clip` from `time()` (set 0 first to restart), cutting off what was playing. Traced as `play`.
     void play();
-    /// Stops; a stop of a silent source is still traced as `stop`.
+    /// Stops and rewinds to 0; a stop of a silent source is still traced as `stop`.
     void stop();
+    /// True from play() until the time reaches the clip's duration (never, when looping) or stop().
     bool isPlaying() const { return m_playing; }
-    /// Playback position, seconds.
+    /// Playback position, seconds (back to 0 once a one-shot clip has played to its end).
     double time() const { return m_time; }
     void setTime(double t) { m_time = t < 0 ? 0 : t; }
 
@@ -59,25 +71,42 @@ public:
 
     void start() override;
     void onDestroy() override;
+    void onEnableChanged() override;
 
 private:
+    bool hasChannel() const;
+
     bool m_playing = false;
     double m_time = 0.0;
     int m_channel = -1;
+    std::uint64_t m_channelEpoch = 0;  // the mixer opening the channel belongs to
+    float m_appliedVolume = -1.0f;
 };
 
 /// The mixer side: opened only with a window (headless has no audio device at all).
 class AudioSystem {
 public:
-    /// Opens the audio device; returns false (and logs) when there is none; the game goes on silently.
+    /// Opens the audio device (44100 Hz, S16, stereo, 32 channels); returns false (and logs) when there is
+    /// none; the game goes on silently.
     static bool open();
+    /// Stops every channel, frees the mixer's copies of the clips and closes the device.
     static void close();
     static bool isOpen();
+    /// Counts openings, so a channel reserved before a close is never mistaken for a new one.
+    static std::uint64_t epoch();
     /// Reserves a mixer channel for a source; -1 when there is no device.
     static int acquireChannel();
+    /// Stops the channel and returns it to the pool.
     static void releaseChannel(int channel);
+    /// Plays the clip on the channel from `fromSeconds` (cutting off what it played); loops forever when
+    /// `loop` (a looping restart always begins at 0 in the mixer).
     static void playOnChannel(int channel, const AudioClip& clip, bool loop, double fromSeconds, float volume);
     static void stopChannel(int channel);
+    static void pauseChannel(int channel, bool paused);
+    /// Volume 0..1.
+    static void setChannelVolume(int channel, float volume);
+    /// Drops the mixer's copy of a clip (its destructor calls this), stopping channels that play it.
+    static void forgetClip(std::uint64_t clipId);
 };
 
 /// Advances every live audio source of the world (used by the Engine).

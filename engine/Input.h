@@ -14,8 +14,9 @@ enum class PadButton { A, B, X, Y, LeftShoulder, RightShoulder, Start, Back, Dpa
 /// Keyboard, game controller and pointer state for the current frame (frame order step 1).
 class Input {
 public:
-    /// The "Horizontal" axis: keyboard (A/D, Left/Right) and controller (left stick with a dead zone, d-pad),
-    /// a value in [-1, 1]. Unknown axis names read 0.
+    /// The "Horizontal" axis: keyboard (A/D, Left/Right; both held = 0) and every controller (left stick with a
+    /// 0.25 dead zone, d-pad), the value of largest magnitude, in [-1, 1]. "Vertical" likewise (W/S, Up/Down,
+    /// stick up positive). Unknown axis names read 0.
     static float getAxis(const std::string& name);
     /// Key held / went down this frame / went up this frame, by SDL key name ("Space", "J", "Left", "Escape").
     static bool key(const std::string& sdlKeyName);
@@ -33,7 +34,8 @@ public:
     // --- used by the Engine and the script runner ---
     /// Clears the per-frame edges; called at the start of each frame.
     static void beginFrame();
-    /// Feeds one SDL event (keys, controller hot-plug and buttons, axes).
+    /// Feeds one SDL event: keys (repeats ignored), controller hot-plug (opened when added, closed when
+    /// removed, its held buttons then count as released) and controller buttons.
     static void handleEvent(const SDL_Event& event);
     /// Synthetic key from a script, by SDL key name.
     static void injectKey(const std::string& sdlKeyName, bool down);

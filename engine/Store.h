@@ -85,7 +85,7 @@ private:
     OpenResult openFile(std::string& problem);
     OpenResult inspect(sqlite3* db, bool& missing, std::string& problem);
     void openMemory();
-    void loadReadOnly();
+    void loadReadOnly(const std::string& path);
     int loadRows(sqlite3* db, std::map<std::string, Value>& out);
     std::string moveAside(std::string& problem);
     void closeDatabase();

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Render.h"
+#include "engine/Template.h"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
 
 /// The fight scene's controller. Its class-wide match flags outlive the scene; every match start-up resets
 /// them (buttonpressed excepted).
@@ -12,4 +23,99 @@ public:
     inline static bool pause = false;
     inline static std::string winner = "none";
     inline static std::string buttonpressed;
+
+    engine::AudioSource* audioPl = nullptr;
+    std::vector<engine::TemplateRef> fighters;
+    engine::Handle playerspawn;
+    engine::Handle aispawn;
+    engine::Handle playerPic;
+    engine::Handle aiPic;
+    std::vector<engine::SpriteRef> sprites;
+    engine::Handle player;
+    engine::Handle ai;
+    bool completefight = false;
+    std::string ArcadeOrNormal;
+    engine::Ref<engine::Text> timer;
+    float starttime = 0.0f;
+    float t = 0.0f;
+    engine::Handle gameoverarcade;
+    engine::Handle gameovernormal;
+    std::array<engine::SpriteRef, 2> winOrlose;
+    engine::Handle winOrlosepicArcade;
+    engine::Handle winOrlosepicNormal;
+    std::string volumeoffon;
+    engine::Handle background;
+    std::vector<engine::SpriteRef> backgrounds;
+    engine::Ref<engine::Button> specialattackbtn;
+    std::vector<engine::SpriteRef> specialpics;
+    float timepaused = 0.0f;
+    std::array<engine::SpriteRef, 2> playpause;
+    engine::Handle pauseendpanel;
+    engine::Handle pauseplaybtn;
+    engine::Handle backButton;
+    bool backgroundmusic = false;
+    engine::Handle restartCampaignBattle;
+    engine::Handle pausetext;
+    engine::Handle arcadenextbtn;
+    engine::Handle arcademenubtn;
+    engine::Handle loadingtextarcade;
+    engine::Handle loadingtextnormal;
+    engine::Handle customAd;
+
+    /// Registers the button handlers as operations by name.
+    GameManager();
+
+    /// Match start-up: reads the stored choices, creates and wires both fighters, resets the match flags.
+    /// Runs before the fighters' own start().
+    void start() override;
+    /// Fight music, end of match, clock, the special button's state and the paused time.
+    void update() override;
+
+    /// Updates `t` and the clock text from the fighting time. Called by update() only.
+    void counttime();
+    /// Shows the end panel of mode `x` ("Arcade"/"Normal") for winner `y` ("player"/"ai"); anything else: nothing.
+    void activateEndGamePanel(const std::string& x, const std::string& y);
+    /// The arcade background of the stored "FightNumber" for campaign fighter `player`; 0 when none matches.
+    int getFightNumber(int player) const;
+
+    // --- on-screen controls; each guards itself with the match state ---
+    /// Attack button: a fist (4 in 7) or leg (3 in 7) attack when the player's fighter may attack.
+    void FistAttackBtn();
+    /// Special button: starts the special attack when charged and the fight runs.
+    void SpecialAbilityAttackBtn();
+    /// Block button pressed: the player's fighter blocks while standing still and the match is not over.
+    void BlockOn();
+    /// Block button released.
+    void BlockOff();
+    /// Pause button: pauses, or resumes unless the leave-match confirmation is showing.
+    void pauseplayBtn();
+    /// Leave-match button: shows the confirmation.
+    void backBtn();
+    /// Confirmation yes: back to the main menu, nothing stored.
+    void PauseEndYes();
+    /// Confirmation no: hides it; the match stays paused.
+    void PauseEndNo();
+    /// End panel retry: the same match again.
+    void RestartBtn();
+    /// Normal end panel menu: the main menu.
+    void MenuBtn();
+    /// Arcade end panel menu and next: records "arcade", shows the loading notice, offers the promotion panel.
+    void arcadeMenuBtn();
+    /// Shows the promotion panel once per installation, after the first arcade fight.
+    void ShowCustomAds();
+    /// The promotion panel's close hook: continues to the scene `buttonpressed` names.
+    void OnCustomAdClosed();
+
+    /// The clock text for `seconds` of fighting: minutes, ":", seconds with two decimals ("1:15.50").
+    static std::string clockText(float seconds);
+    /// The arcade background table: fight position 0..8 by campaign column (special fighter or not).
+    static int arcadeBackground(int fightPosition, bool specialFighter);
+
+private:
+    class CharacterMovement* playerController() const;
+    class CharacterMovement* aiController() const;
+    void endOfMatch();
+    void fightIndices(int& p, int& o) const;
+
+    bool m_endTraced = false;
 };

@@ -1,0 +1,155 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "app/CommandLine.h"
+#include "app/Scenes.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "data/SceneNames.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Store.h"
+#include "engine/Trace.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+extern "C" void onStopSignal(int) { g_stop = 1; }
+
+void installSignalHandlers() {
+    // Installed before SDL starts, so SDL keeps its hands off them.
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+void printError(const std::string& text) {
+    const std::string line = "zanfray: " + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+std::uint64_t timeSeed() {
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::random_device device;
+    return now ^ (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+std::string knownScenes(const engine::Engine& engine) {
+    std::string list;
+    const auto add = [&](const std::string& name) {
+        if (!engine.hasScene(name)) return;
+        if (!list.empty()) list += ", ";
+        list += name;
+    };
+    add(startupSceneName);
+    for (const char* name : SceneNames::all) add(name);
+    return list;
+}
+
+// Half a headless frame, so --quit-after 1 is exactly 60 frames of 1/60 s.
+constexpr double kTimeSlack = 1.0 / 120.0;
+
+}  // namespace
+
+void App::requestStop() { g_stop = 1; }
+
+int App::run(const std::vector<std::string>& args) {
+    std::string error;
+    const std::optional<CommandLine> parsed = CommandLine::parse(args, std::getenv("ZANFRAY_DATA_DIR"), error);
+    if (!parsed) {
+        printError(error);
+        std::fputs(("\n" + CommandLine::usage()).c_str(), stderr);
+        return 2;
+    }
+    const CommandLine& cl = *parsed;
+    if (cl.help) {
+        std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+
+    // A bad script stops the run before anything starts.
+    std::optional<std::vector<ScriptCommand>> commands;
+    if (!cl.scriptPath.empty()) {
+        commands = Script::load(cl.scriptPath, error);
+        if (!commands) {
+            printError(error);
+            return 2;
+        }
+    }
+
+    installSignalHandlers();
+    g_stop = 0;
+
+    const std::uint64_t seed = cl.seeded ? cl.seed : timeSeed();
+    engine::Random::seed(seed);
+    engine::EngineConfig config;
+    config.headless = cl.headless;
+    config.width = cl.width;
+    config.height = cl.height;
+    config.fullscreen = cl.fullscreen;
+    config.seed = seed;
+    config.seeded = true;
+    auto engine = std::make_unique<engine::Engine>(config);
+
+    registerGameScenes(*engine);
+    const std::string firstScene = cl.scene.empty() ? std::string(startupSceneName) : cl.scene;
+    if (!engine->hasScene(firstScene)) {
+        printError("unknown scene '" + firstScene + "'; known scenes: " + knownScenes(*engine));
+        return 2;
+    }
+
+    if (!cl.tracePath.empty() && !engine::Trace::open(cl.tracePath)) {
+        printError("cannot write the trace file '" + cl.tracePath + "'");
+        return 2;
+    }
+
+    std::unique_ptr<ScriptRunner> runner;
+    if (commands) runner = std::make_unique<ScriptRunner>(*engine, std::move(*commands));
+    bool quitTraced = false;
+    engine::Trace::setListener([&](const std::string& ev) {
+        if (ev == "quit") quitTraced = true;
+        if (runner) runner->noteEvent(ev);
+    });
+
+    // The store outlives the engine, so objects that write on their way out still reach the file.
+    auto store = std::make_unique<engine::Store>(cl.dataDir.empty() ? engine::Store::defaultDataDir() : cl.dataDir);
+    engine::Store::setCurrent(store.get());
+
+    const auto shutdown = [&] {
+        engine::Trace::close();
+        engine::Trace::setListener({});
+        runner.reset();
+        engine.reset();
+        engine::Store::setCurrent(nullptr);
+        store.reset();
+    };
+
+    if (!engine->init()) {
+        shutdown();
+        return 1;
+    }
+    engine->loadSceneNow(firstScene);
+
+    engine->run([&] {
+        if (g_stop) return false;
+        if (cl.quitAfterGiven && engine->time() + kTimeSlack >= cl.quitAfter) return false;
+        return runner ? runner->beforeFrame() : true;
+    });
+
+    const int code = runner ? runner->exitCode() : 0;
+    if (!cl.screenshotPath.empty()) engine->screenshot(cl.screenshotPath);
+    if (!quitTraced) engine::Trace::event("quit");
+    shutdown();
+    return code;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// The game process: store, trace, random seed, engine, scenes, the run, and a clean stop.
+class App {
+public:
+    /// Runs the game with the arguments after the program name; returns the exit code: 0 normal, 1 the
+    /// display or renderer cannot start, 2 a usage or script error, 3 a script failure.
+    static int run(const std::vector<std::string>& args);
+
+    /// Asks a running game to stop at the end of the frame; safe from a signal handler.
+    static void requestStop();
+};

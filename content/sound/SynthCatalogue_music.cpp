@@ -1,0 +1,392 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "content/sound/Instruments.h"
+#include "content/sound/Noise.h"
+#include "content/sound/Reverb.h"
+#include "content/sound/StereoBuffer.h"
+#include "content/sound/SynthCatalogue.h"
+
+namespace content {
+
+namespace {
+
+using Signal = Instruments::Signal;
+using Scale = std::array<int, 7>;
+
+constexpr Scale kMinor{0, 2, 3, 5, 7, 8, 10};
+constexpr Scale kPhrygian{0, 1, 3, 5, 7, 8, 10};
+constexpr Scale kMajor{0, 2, 4, 5, 7, 9, 11};
+constexpr Scale kDorian{0, 2, 3, 5, 7, 9, 10};
+constexpr float kMusicRms = 0.075f;   // about -22.5 dBFS: well under the effects and the voice lines
+constexpr float kMusicCeiling = 0.62f;  // peaks bend smoothly below about -4 dBFS
+
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+struct Key {
+    int root;  // MIDI note of degree 0
+    Scale scale;
+    double midi(int degree) const {
+        int oct = floorDiv(degree, 7);
+        return root + 12 * oct + scale[degree - 7 * oct];
+    }
+    double hz(int degree, int octaveShift = 0) const { return Instruments::midiHz(midi(degree) + 12 * octaveShift); }
+    std::vector<double> chord(int degree, int notes, int octaveShift) const {
+        std::vector<double> out;
+        for (int k = 0; k < notes; ++k) out.push_back(hz(degree + 2 * k, octaveShift));
+        return out;
+    }
+};
+
+// Places notes and hits on beat positions of a looping piece; every bus wraps at the loop length.
+class Arranger {
+public:
+    Arranger(std::size_t frames, double framesPerBeat)
+        : drums(frames, true), bass(frames, true), lead(frames, true), pads(frames, true), send(frames, true),
+          m_spb(framesPerBeat) {}
+
+    long at(double beat) const { return std::lround(beat * m_spb); }
+    double beats(double count) const { return count * m_spb / engine::Pcm::kSampleRate; }  // to seconds
+
+    void place(StereoBuffer& bus, double beat, const Signal& s, float pan, float gain, float sendGain = 0.0f) {
+        bus.addMono(at(beat), s, pan, gain);
+        if (sendGain > 0.0f) send.addMono(at(beat), s, pan, gain * sendGain);
+    }
+    void placeStereo(StereoBuffer& bus, double beat, const Instruments::Stereo& s, float gain, float sendGain) {
+        bus.addStereo(at(beat), s.left, s.right, gain);
+        if (sendGain > 0.0f) send.addStereo(at(beat), s.left, s.right, gain * sendGain);
+    }
+    const Instruments::Stereo& cachedStereo(const std::string& key, const std::function<Instruments::Stereo()>& make) {
+        auto it = m_stereo.find(key);
+        if (it == m_stereo.end()) it = m_stereo.emplace(key, make()).first;
+        return it->second;
+    }
+    // Notes repeat bar after bar: each distinct one is synthesized once.
+    const Signal& cached(const std::string& key, const std::function<Signal()>& make) {
+        auto it = m_cache.find(key);
+        if (it == m_cache.end()) it = m_cache.emplace(key, make()).first;
+        return it->second;
+    }
+
+    // Mixes the buses, adds the room and echo, sets the loudness.
+    engine::Pcm finish(float drumGain, float bassGain, float leadGain, float padGain, float room, double echoBeats) {
+        if (echoBeats > 0.0) Reverb::echo(lead, beats(echoBeats), 0.35f, 0.3f);
+        StereoBuffer master(drums.frames(), true);
+        master.mix(drums, drumGain);
+        master.mix(bass, bassGain);
+        master.mix(lead, leadGain);
+        master.mix(pads, padGain);
+        Reverb(room, 0.55f, 1.0f).process(send);
+        master.mix(send, 0.6f);
+        master.normalizeRms(kMusicRms, kMusicCeiling);
+        return master.toPcm();
+    }
+
+    StereoBuffer drums, bass, lead, pads, send;
+
+private:
+    double m_spb;
+    std::map<std::string, Signal> m_cache;
+    std::map<std::string, Instruments::Stereo> m_stereo;
+};
+
+// --- Fight music -------------------------------------------------------------------------------
+
+struct MelodyNote {
+    int bar;       // 0..7 within the eight-bar phrase
+    double step;   // sixteenth within the bar
+    int degree;    // scale degree, absolute
+    double len;    // sixteenths
+};
+
+struct FightTune {
+    Key key;
+    std::array<int, 4> progression;  // chord degree per bar, repeating
+    const char* kick;                 // 16 steps
+    const char* snare;
+    const char* hats;                 // x closed, o open
+    const char* bassLine;             // x root, o octave up, f fifth
+    float bassDrive;
+    float leadBright;
+    double tomHz;
+    std::vector<MelodyNote> melody;   // 8 bars
+};
+
+void fightDrums(Arranger& a, const FightTune& tune, int bar, bool breakdown, bool roll) {
+    const Signal& kick = a.cached("kick", [] { return Instruments::kick(1.0f, 1.0f, 0.6f); });
+    const Signal& hatC = a.cached("hatC", [] { return Instruments::hat(5, false); });
+    const Signal& hatO = a.cached("hatO", [] { return Instruments::hat(6, true); });
+    const Signal& clap = a.cached("clap", [] { return Instruments::clap(9); });
+    for (int s = 0; s < 16; ++s) {
+        double beat = bar * 4 + s * 0.25;
+        if (!breakdown && tune.kick[s] == 'x') a.place(a.drums, beat, kick, 0.0f, 1.0f);
+        if (tune.snare[s] == 'x' && !(roll && s >= 8)) {
+            const Signal& sn = a.cached("snare" + std::to_string(s % 2), [s] { return Instruments::snare(20 + s % 2, 1.0f, 1.0f); });
+            a.place(a.drums, beat, sn, 0.05f, breakdown ? 0.45f : 0.8f, 0.25f);
+            if (!breakdown) a.place(a.drums, beat, clap, -0.1f, 0.35f, 0.2f);
+        }
+        char h = tune.hats[s];
+        float accent = (s % 4 == 2) ? 1.0f : 0.6f;
+        if (h == 'x') a.place(a.drums, beat, hatC, 0.35f, 0.28f * accent);
+        if (h == 'o') a.place(a.drums, beat, hatO, 0.35f, 0.22f);
+    }
+    if (roll) {
+        // Snare roll and toms into the next bar.
+        for (int s = 8; s < 16; ++s) {
+            const Signal& sn = a.cached("snare" + std::to_string(s % 2), [s] { return Instruments::snare(20 + s % 2, 1.0f, 1.0f); });
+            a.place(a.drums, bar * 4 + s * 0.25, sn, 0.0f, 0.35f + 0.05f * (s - 8), 0.2f);
+        }
+        const double toms[3] = {tune.tomHz * 1.5, tune.tomHz * 1.2, tune.tomHz};
+        for (int k = 0; k < 3; ++k) {
+            const Signal& t = a.cached("tom" + std::to_string(k), [&, k] { return Instruments::tom(toms[k]); });
+            a.place(a.drums, bar * 4 + 2.0 + k * 0.5, t, -0.5f + 0.5f * k, 0.7f, 0.2f);
+        }
+    }
+}
+
+engine::Pcm fightPiece(std::size_t frames, double spb, int bars, const FightTune& tune) {
+    Arranger a(frames, spb);
+    const Key& key = tune.key;
+    const double step = 0.25;
+    const Signal& crash = a.cached("crash", [] { return Instruments::crash(3); });
+    for (int bar = 0; bar < bars; ++bar) {
+        const int chord = tune.progression[bar % 4];
+        const bool breakdown = bars >= 24 && bar >= 16 && bar < 20;
+        const bool withLead = bar >= 8;
+        const bool roll = bar == bars - 1 || bar == 7 || (bars >= 24 && bar == 19);
+        fightDrums(a, tune, bar, breakdown, roll);
+        if (bar % 8 == 0) a.place(a.drums, bar * 4, crash, -0.3f, 0.5f, 0.3f);
+
+        // Pad: the bar's chord, held.
+        const auto& pad = a.cachedStereo("pad" + std::to_string(chord) + (breakdown ? "b" : ""), [&] {
+            return Instruments::pad(key.chord(chord, 3, 0), a.beats(4.0) * 0.97, breakdown ? 1600.0f : 2200.0f);
+        });
+        a.placeStereo(a.pads, bar * 4, pad, breakdown ? 1.3f : 0.9f, 0.5f);
+
+        // Bass: the driving line on the chord root.
+        if (!breakdown) {
+            for (int s = 0; s < 16; ++s) {
+                char c = tune.bassLine[s];
+                if (c == '.') continue;
+                int octave = c == 'o' ? 1 : 0;
+                int degree = c == 'f' ? chord + 4 : chord;
+                double hz = key.hz(degree, octave - 2);
+                const Signal& note = a.cached("bass" + std::to_string(degree) + "/" + std::to_string(octave),
+                                              [&] { return Instruments::bass(hz, a.beats(step * 0.85), 500.0f, tune.bassDrive); });
+                a.place(a.bass, bar * 4 + s * step, note, 0.0f, 0.9f);
+            }
+        } else {
+            const Signal& note = a.cached("longbass" + std::to_string(chord),
+                                          [&] { return Instruments::bass(key.hz(chord, -2), a.beats(3.8), 300.0f, 0.0f); });
+            a.place(a.bass, bar * 4, note, 0.0f, 0.8f);
+        }
+
+        // Plucked arpeggio in the first section, under the lead later.
+        for (int s = 0; s < 16; s += 2) {
+            static constexpr int kArp[8] = {0, 2, 4, 7, 4, 2, 4, 7};
+            const int degree = chord + kArp[(s / 2) % 8];
+            const float gain = withLead ? 0.18f : 0.32f;
+            const Signal& p = a.cached("pluck" + std::to_string(degree),
+                                       [&] { return Instruments::pluck(key.hz(degree, 0), a.beats(1.0), 0.6f); });
+            a.place(a.pads, bar * 4 + s * step, p, (s % 4 == 0) ? -0.45f : 0.45f, gain, 0.4f);
+        }
+
+        // Lead melody from the second section on.
+        if (withLead) {
+            for (const auto& n : tune.melody) {
+                if (n.bar != bar % 8) continue;
+                const Signal& note = a.cached("lead" + std::to_string(n.degree) + "/" + std::to_string(n.len), [&] {
+                    return Instruments::lead(key.hz(n.degree, 1), a.beats(n.len * step) * 0.92, tune.leadBright);
+                });
+                a.place(a.lead, bar * 4 + n.step * step, note, 0.1f, breakdown ? 0.7f : 0.85f, 0.35f);
+            }
+        }
+    }
+    return a.finish(0.95f, 0.8f, 0.5f, 0.55f, 0.6f, 0.75);
+}
+
+FightTune backgroundTune() {
+    // E minor, i - VI - III - VII.
+    FightTune t{{64 - 12, kMinor}, {0, 5, 2, 6},
+                "x...x...x...x.x.", "....x.......x...", "xxoxxxoxxxoxxxox", "x.xoxox.x.xoxofo",
+                0.35f, 0.7f, 110.0, {}};
+    t.melody = {
+        {0, 0, 4, 2}, {0, 2, 4, 2}, {0, 4, 7, 4}, {0, 8, 6, 2}, {0, 10, 4, 2}, {0, 12, 2, 4},
+        {1, 0, 7, 3}, {1, 3, 5, 3}, {1, 6, 4, 2}, {1, 8, 2, 2}, {1, 10, 4, 6},
+        {2, 0, 6, 2}, {2, 2, 6, 2}, {2, 4, 9, 4}, {2, 8, 8, 2}, {2, 10, 6, 2}, {2, 12, 4, 4},
+        {3, 0, 8, 4}, {3, 4, 6, 2}, {3, 6, 8, 2}, {3, 8, 10, 6}, {3, 14, 8, 2},
+        {4, 0, 4, 2}, {4, 2, 4, 2}, {4, 4, 7, 4}, {4, 8, 9, 2}, {4, 10, 7, 2}, {4, 12, 6, 4},
+        {5, 0, 7, 3}, {5, 3, 9, 3}, {5, 6, 7, 2}, {5, 8, 5, 2}, {5, 10, 4, 6},
+        {6, 0, 6, 2}, {6, 2, 9, 2}, {6, 4, 11, 4}, {6, 8, 10, 2}, {6, 10, 9, 2}, {6, 12, 8, 4},
+        {7, 0, 8, 2}, {7, 2, 7, 2}, {7, 4, 6, 4}, {7, 8, 7, 8},
+    };
+    return t;
+}
+
+FightTune zaroviaBackgroundTune() {
+    // D phrygian: i - bII - VI - vii, lower and grittier.
+    FightTune t{{62 - 12, kPhrygian}, {0, 1, 5, 6},
+                "x..x..x.x..x..x.", "....x.......x...", "x.x.x.xox.x.x.xo", "xxx.xxx.xxo.xxfx",
+                0.8f, 0.45f, 85.0, {}};
+    t.melody = {
+        {0, 0, 7, 4}, {0, 4, 8, 2}, {0, 6, 7, 2}, {0, 8, 4, 6}, {0, 14, 5, 2},
+        {1, 0, 8, 6}, {1, 6, 7, 2}, {1, 8, 5, 4}, {1, 12, 4, 4},
+        {2, 0, 5, 4}, {2, 4, 7, 2}, {2, 6, 9, 2}, {2, 8, 8, 4}, {2, 12, 7, 4},
+        {3, 0, 6, 6}, {3, 6, 4, 2}, {3, 8, 6, 4}, {3, 12, 8, 4},
+        {4, 0, 7, 4}, {4, 4, 8, 2}, {4, 6, 10, 2}, {4, 8, 11, 6}, {4, 14, 10, 2},
+        {5, 0, 8, 6}, {5, 6, 10, 2}, {5, 8, 8, 4}, {5, 12, 7, 4},
+        {6, 0, 5, 4}, {6, 4, 4, 2}, {6, 6, 5, 2}, {6, 8, 8, 4}, {6, 12, 6, 4},
+        {7, 0, 7, 2}, {7, 2, 8, 2}, {7, 4, 7, 4}, {7, 8, 7, 8},
+    };
+    return t;
+}
+
+// --- Calm music (menus, ladder, campaign intro) ----------------------------------------------
+
+struct CalmTune {
+    Key key;
+    std::array<int, 4> progression;
+    std::uint32_t seed;
+    bool dark;       // choir, bells, low drums instead of pads, plucks and shakers
+    float drums;     // 0 none .. 1 full groove
+    int melodyFrom;  // first bar with a melody
+};
+
+engine::Pcm calmPiece(std::size_t frames, double spb, int bars, const CalmTune& tune) {
+    Arranger a(frames, spb);
+    const Key& key = tune.key;
+    Noise rng(tune.seed);
+    const Signal& kick = a.cached("kick", [] { return Instruments::kick(0.85f, 1.3f, 0.1f); });
+    const Signal& rim = a.cached("rim", [] { return Instruments::snare(40, 1.4f, 0.5f); });
+    const Signal& shaker = a.cached("shaker", [] { return Instruments::shaker(41); });
+    const Signal& boom = a.cached("boom", [] { return Instruments::tom(60.0); });
+    static constexpr double kRhythms[4][8] = {
+        {0, 3, 4, 6, -1, -1, -1, -1}, {0, 2, 4, -1, -1, -1, -1, -1}, {0, 6, -1, -1, -1, -1, -1, -1},
+        {0, 1, 2, 4, 6, -1, -1, -1}};  // eighths within a bar
+    int melodyDegree = 7;
+    for (int bar = 0; bar < bars; ++bar) {
+        const int chord = tune.progression[bar % 4];
+        const bool groove = bar >= 4 || tune.drums > 0.9f;
+        // Harmony.
+        const auto& harmony = a.cachedStereo("pad" + std::to_string(chord), [&] {
+            return tune.dark ? Instruments::choir(key.chord(chord, 3, 0), a.beats(4.0) * 0.97)
+                             : Instruments::pad(key.chord(chord, 4, 0), a.beats(4.0) * 0.97, 1500.0f);
+        });
+        a.placeStereo(a.pads, bar * 4, harmony, 0.8f, 0.6f);
+        // Bass: long root, a pickup on the last eighth.
+        a.place(a.bass, bar * 4, a.cached("bass" + std::to_string(chord), [&] {
+            return Instruments::bass(key.hz(chord, -2), a.beats(3.2), 260.0f, 0.0f);
+        }), 0.0f, 0.8f);
+        a.place(a.bass, bar * 4 + 3.5, a.cached("pickup" + std::to_string(chord), [&] {
+            return Instruments::bass(key.hz(chord + 4, -2), a.beats(0.4), 260.0f, 0.0f);
+        }), 0.0f, 0.5f);
+        // Arpeggio.
+        for (int e = 0; e < 8; ++e) {
+            static constexpr int kUpDown[8] = {0, 2, 4, 6, 7, 6, 4, 2};
+            const int degree = chord + kUpDown[e];
+            const Signal& n = a.cached("arp" + std::to_string(degree), [&] {
+                double hz = key.hz(degree, 0);
+                return tune.dark ? Instruments::pluck(hz * 0.5, a.beats(1.5), 0.2f) : Instruments::pluck(hz, a.beats(1.5), 0.35f);
+            });
+            a.place(a.pads, bar * 4 + e * 0.5, n, e % 2 ? 0.5f : -0.5f, tune.dark ? 0.22f : 0.2f, 0.6f);
+        }
+        // Drums.
+        if (tune.drums > 0.0f && groove) {
+            if (tune.dark) {
+                a.place(a.drums, bar * 4, boom, 0.0f, 0.9f, 0.4f);
+                a.place(a.drums, bar * 4 + 2.5, boom, 0.0f, 0.5f, 0.4f);
+                a.place(a.drums, bar * 4 + 3.0, rim, 0.2f, 0.25f * tune.drums, 0.4f);
+            } else {
+                a.place(a.drums, bar * 4, kick, 0.0f, 0.8f);
+                a.place(a.drums, bar * 4 + 2.5, kick, 0.0f, 0.55f);
+                a.place(a.drums, bar * 4 + 1, rim, 0.15f, 0.3f * tune.drums, 0.3f);
+                a.place(a.drums, bar * 4 + 3, rim, 0.15f, 0.3f * tune.drums, 0.3f);
+            }
+            for (int s = 0; s < 16; ++s)
+                a.place(a.drums, bar * 4 + s * 0.25, shaker, 0.4f, (s % 2 ? 0.12f : 0.2f) * tune.drums);
+        }
+        // Melody: a walk over the chord tones, one rhythm figure per bar.
+        if (bar >= tune.melodyFrom) {
+            const double* rhythm = kRhythms[(bar + tune.seed) % 4];
+            int count = 0;
+            while (count < 8 && rhythm[count] >= 0) ++count;
+            for (int k = 0; k < count; ++k) {
+                double end = k + 1 < count ? rhythm[k + 1] : 8.0;
+                double len = (end - rhythm[k]) * 0.5;
+                // Move to a nearby chord tone (on strong beats) or scale step.
+                int move = static_cast<int>(rng.range(-2.99f, 3.0f));
+                int target = melodyDegree + move;
+                if (k == 0) {
+                    int best = target, bestDist = 99;
+                    for (int d = chord - 7; d <= chord + 14; d += 2) {
+                        int rel = ((d - chord) % 7 + 7) % 7;
+                        if (rel != 0 && rel != 2 && rel != 4) continue;
+                        if (std::abs(d - target) < bestDist) bestDist = std::abs(d - target), best = d;
+                    }
+                    target = best;
+                }
+                melodyDegree = std::clamp(target, 3, 12);
+                const Signal& n = a.cached("mel" + std::to_string(melodyDegree) + "/" + std::to_string(len), [&] {
+                    double hz = key.hz(melodyDegree, 0);
+                    return tune.dark ? Instruments::bell(hz, a.beats(len) + 0.8) : Instruments::lead(hz, a.beats(len) * 0.85, 0.15f);
+                });
+                a.place(a.lead, bar * 4 + rhythm[k] * 0.5, n, -0.15f, tune.dark ? 0.55f : 0.5f, 0.5f);
+            }
+        }
+    }
+    return a.finish(0.8f, 0.75f, 0.55f, 0.7f, 0.8f, 0.75);
+}
+
+// --- Victory loops ----------------------------------------------------------------------------
+
+engine::Pcm fanfare(std::size_t frames, double spb, const Key& key, const std::array<int, 4>& progression) {
+    Arranger a(frames, spb);
+    const Signal& kick = a.cached("kick", [] { return Instruments::kick(1.0f, 1.0f, 0.4f); });
+    const Signal& crash = a.cached("crash", [] { return Instruments::crash(7); });
+    // The call: a rising arpeggio in triplets, then the held chord.
+    const int arp[4] = {0, 2, 4, 7};
+    for (int k = 0; k < 4; ++k)
+        a.place(a.lead, k * (2.0 / 3.0), Instruments::brass(key.hz(arp[k], 0), a.beats(0.6)), 0.0f, 0.9f, 0.4f);
+    for (int bar = 0; bar < 4; ++bar) {
+        int chord = progression[bar];
+        double from = bar == 0 ? 2.0 : 0.0;
+        double held = bar == 3 ? 3.0 : 4.0 - from;
+        for (double hz : key.chord(chord, 3, 0)) {
+            a.place(a.lead, bar * 4 + from, Instruments::brass(hz, a.beats(held) * 0.9), 0.0f, 0.55f, 0.4f);
+        }
+        a.place(a.lead, bar * 4 + from, Instruments::brass(key.hz(chord + 7, 0), a.beats(held) * 0.9), 0.2f, 0.4f, 0.4f);
+        a.placeStereo(a.pads, bar * 4, Instruments::pad(key.chord(chord, 3, -1), a.beats(4.0) * 0.95, 1800.0f), 0.8f, 0.5f);
+        a.place(a.bass, bar * 4, Instruments::bass(key.hz(chord, -2), a.beats(1.8), 400.0f, 0.1f), 0.0f, 0.9f);
+        a.place(a.bass, bar * 4 + 2, Instruments::bass(key.hz(chord, -1), a.beats(1.8), 400.0f, 0.1f), 0.0f, 0.7f);
+        for (int b = 0; b < 4; ++b) a.place(a.drums, bar * 4 + b, kick, 0.0f, 0.7f);
+        if (bar == 0 || bar == 2) a.place(a.drums, bar * 4, crash, 0.3f, 0.5f, 0.3f);
+    }
+    // A snare roll into the repeat.
+    for (int s = 0; s < 8; ++s)
+        a.place(a.drums, 15.0 + s * 0.125, Instruments::snare(80 + s, 1.0f, 0.8f), 0.0f, 0.25f + 0.07f * s, 0.3f);
+    return a.finish(0.8f, 0.7f, 0.6f, 0.5f, 0.7f, 0.0);
+}
+
+}  // namespace
+
+engine::Pcm SynthCatalogue::makeMusic(const std::string& name) {
+    const Entry& e = *find(name);
+    const std::size_t n = frames(name);
+    const double spb = framesPerBeat(e);
+    if (name == "background") return fightPiece(n, spb, e.bars, backgroundTune());
+    if (name == "zaroviaBackground") return fightPiece(n, spb, e.bars, zaroviaBackgroundTune());
+    if (name == "menu_music") return calmPiece(n, spb, e.bars, {{65 - 12 + 12, kMajor}, {0, 5, 3, 4}, 3, false, 0.6f, 4});
+    if (name == "normal") return calmPiece(n, spb, e.bars, {{67, kDorian}, {0, 3, 6, 4}, 5, false, 1.0f, 2});
+    if (name == "zaroviaNormal") return calmPiece(n, spb, e.bars, {{59, kPhrygian}, {0, 5, 1, 0}, 7, true, 1.0f, 2});
+    if (name == "zaroviaSong") return calmPiece(n, spb, e.bars, {{60, kMinor}, {0, 5, 3, 4}, 11, true, 0.5f, 4});
+    if (name == "win") return fanfare(n, spb, {60, kMajor}, {0, 3, 4, 0});
+    if (name == "zaroviaWin") return fanfare(n, spb, {57, kMinor}, {0, 5, 6, 0});
+    return {};
+}
+
+}  // namespace content

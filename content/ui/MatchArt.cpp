@@ -1,0 +1,270 @@
+#include "content/ui/MatchArt.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "content/arena/ArenaArt.h"
+#include "content/fighters/FighterLooks.h"
+#include "content/fighters/Portrait.h"
+#include "content/fighters/WeaponArt.h"
+#include "content/raster/Blit.h"
+#include "content/raster/VectorArt.h"
+#include "content/ui/UiPictures.h"
+#include "content/ui/UiPalette.h"
+#include "engine/Log.h"
+
+namespace content {
+
+namespace {
+
+using engine::Affine2;
+using engine::Pixmap;
+using engine::SpriteRef;
+
+// Art is drawn in pixel units with y up; this maps it onto a picture of height h.
+Affine2 pixelSpace(int h) { return Affine2{1, 0, 0, -1, 0, static_cast<float>(h)}; }
+
+SpriteRef toSprite(const std::string& name, Pixmap pixels, float ppu = 100.0f) {
+    return engine::Sprite::fromPixmap(name, std::make_shared<const Pixmap>(std::move(pixels)), ppu);
+}
+
+// One cache for every picture: drawn on first use, kept for the process.
+SpriteRef cached(const std::string& key, const std::function<SpriteRef()>& make) {
+    static std::map<std::string, SpriteRef> cache;
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    return cache[key] = make();
+}
+
+SpriteRef drawn(const std::string& name, int w, int h, const std::function<void(VectorArt&)>& paint) {
+    return cached(name, [&] {
+        VectorArt art;
+        paint(art);
+        Pixmap px(w, h);
+        art.render(px, pixelSpace(h));
+        return toSprite(name, std::move(px));
+    });
+}
+
+// A round button face with a symbol drawn by `symbol` in a 200x200 box.
+SpriteRef roundButton(const std::string& name, Color face, const std::function<void(VectorArt&)>& symbol) {
+    return drawn(name, 200, 200, [&](VectorArt& a) {
+        a.setOutline(UiPalette::outline, 5.0f);
+        a.shape(Path::circle({100, 100}, 92), face, shadowTone(face), 0.16f);
+        a.fill(Path::circle({100, 100}, 78), withAlpha(shadeOf(face, 1.18f), 90));
+        symbol(a);
+    });
+}
+
+Path fistPath() {
+    Path p = Path::roundRect({62, 66}, {138, 128}, 18);
+    p.append(Path::roundRect({56, 96}, {84, 140}, 12));
+    return p;
+}
+
+}  // namespace
+
+SpriteRef MatchArt::background(int index) {
+    if (index < 0 || index >= ArenaLayout::kBackgroundCount) {
+        engine::debugLogOnce("background-range", "no arena background " + std::to_string(index) + "; using 0");
+        index = 0;
+    }
+    return cached("background" + std::to_string(index), [&] {
+        Pixmap px = arenaBackground(index, static_cast<int>(ArenaLayout::kArtWidthPx),
+                                    static_cast<int>(ArenaLayout::kArtHeightPx));
+        return toSprite("Background" + std::to_string(index), std::move(px), ArenaLayout::kPixelsPerUnit);
+    });
+}
+
+std::string MatchArt::backgroundName(int index) { return arenaName(index); }
+
+SpriteRef MatchArt::portrait(int fighter) {
+    const auto& look = fighterLook(fighter);
+    return cached("portrait" + std::to_string(fighter), [&] {
+        return toSprite(look.name, fighterPortrait(look, 256));
+    });
+}
+
+SpriteRef MatchArt::specialIcon(int fighter) {
+    return cached("special" + std::to_string(fighter), [&] {
+        WeaponPicture weapon = projectilePicture(fighter, 110.0f);
+        const auto& look = fighterLook(fighter);
+        VectorArt a;
+        a.setOutline(UiPalette::outline, 5.0f);
+        a.shape(Path::circle({100, 100}, 92), look.primary, shadowTone(look.primary), 0.16f);
+        a.fill(Path::circle({100, 100}, 74), withAlpha(UiPalette::ink, 110));
+        Pixmap px(200, 200);
+        a.render(px, pixelSpace(200));
+        // The weapon picture, scaled into the face's inner circle.
+        const float fit = 110.0f / std::max(weapon.pixels.width, weapon.pixels.height);
+        const Affine2 place{fit, 0, 0, fit, 100 - weapon.pixels.width * fit / 2, 100 - weapon.pixels.height * fit / 2};
+        blitAffine(px, weapon.pixels, place);
+        return toSprite("special" + look.name, std::move(px));
+    });
+}
+
+SpriteRef MatchArt::attackButton() {
+    return roundButton("attackButton", UiPalette::attack, [](VectorArt& a) {
+        a.flat(fistPath(), UiPalette::paper);
+        a.line({{86, 104}, {86, 126}}, 4, UiPalette::outline);
+        a.line({{108, 104}, {108, 126}}, 4, UiPalette::outline);
+    });
+}
+
+SpriteRef MatchArt::blockButton() {
+    return roundButton("blockButton", UiPalette::block, [](VectorArt& a) {
+        Path shield;
+        shield.moveTo({100, 150}).lineTo({146, 136}).quadTo({146, 80}, {100, 46}).quadTo({54, 80}, {54, 136}).close();
+        a.flat(shield, UiPalette::paper);
+        a.fill(Path::polygon({{100, 140}, {136, 128}, {100, 100}}), withAlpha(UiPalette::block, 160));
+    });
+}
+
+SpriteRef MatchArt::pauseIcon() {
+    return roundButton("pauseIcon", UiPalette::neutral, [](VectorArt& a) {
+        a.flat(Path::roundRect({70, 60}, {92, 140}, 6), UiPalette::paper);
+        a.flat(Path::roundRect({108, 60}, {130, 140}, 6), UiPalette::paper);
+    });
+}
+
+SpriteRef MatchArt::playIcon() {
+    return roundButton("playIcon", UiPalette::accent, [](VectorArt& a) {
+        a.flat(Path::polygon({{78, 56}, {146, 100}, {78, 144}}), UiPalette::paper);
+    });
+}
+
+SpriteRef MatchArt::backIcon() {
+    return roundButton("backIcon", UiPalette::danger, [](VectorArt& a) {
+        a.flat(Path::polygon({{56, 100}, {100, 144}, {100, 118}, {146, 118}, {146, 82}, {100, 82}, {100, 56}}),
+               UiPalette::paper);
+    });
+}
+
+SpriteRef MatchArt::joystickBase() {
+    return drawn("joystickBase", 360, 360, [](VectorArt& a) {
+        a.setOutline(withAlpha(UiPalette::outline, 200), 5.0f);
+        a.flat(Path::circle({180, 180}, 172), withAlpha(UiPalette::ink, 120));
+        a.fill(Path::circle({180, 180}, 120), withAlpha(UiPalette::paper, 28));
+        const std::array<Vec2, 4> dirs{{{0, 1}, {0, -1}, {1, 0}, {-1, 0}}};
+        for (Vec2 d : dirs) {
+            const Vec2 tip{180 + d.x * 150, 180 + d.y * 150};
+            const Vec2 side{-d.y * 22, d.x * 22};
+            const Vec2 back{180 + d.x * 122, 180 + d.y * 122};
+            a.fill(Path::polygon({tip, back + side, back - side}), withAlpha(UiPalette::paper, 150));
+        }
+    });
+}
+
+SpriteRef MatchArt::joystickKnob() {
+    return drawn("joystickKnob", 170, 170, [](VectorArt& a) {
+        a.setOutline(UiPalette::outline, 5.0f);
+        a.shape(Path::circle({85, 85}, 76), UiPalette::accent, shadowTone(UiPalette::accent), 0.2f);
+        a.fill(Path::circle({70, 100}, 26), withAlpha(UiPalette::paper, 90));
+    });
+}
+
+SpriteRef MatchArt::healthFrame() {
+    return drawn("healthFrame", 720, 56, [](VectorArt& a) {
+        a.setOutline(UiPalette::outline, 5.0f);
+        a.flat(Path::roundRect({4, 4}, {716, 52}, 20), withAlpha(UiPalette::ink, 210));
+    });
+}
+
+SpriteRef MatchArt::healthFill(bool player) {
+    return drawn(player ? "healthFillPlayer" : "healthFillAi", 704, 40, [player](VectorArt& a) {
+        const Color c = player ? UiPalette::healthPlayer : UiPalette::healthAi;
+        a.fill(Path::roundRect({0, 0}, {704, 40}, 16), c);
+        a.fill(Path::roundRect({10, 24}, {694, 34}, 5), withAlpha(UiPalette::paper, 80));
+    });
+}
+
+SpriteRef MatchArt::specialFrame() {
+    return drawn("specialFrame", 420, 28, [](VectorArt& a) {
+        a.setOutline(UiPalette::outline, 4.0f);
+        a.flat(Path::roundRect({3, 3}, {417, 25}, 11), withAlpha(UiPalette::ink, 210));
+    });
+}
+
+SpriteRef MatchArt::specialFill() {
+    return drawn("specialFill", 408, 18, [](VectorArt& a) {
+        a.fill(Path::roundRect({0, 0}, {408, 18}, 8), UiPalette::special);
+        a.fill(Path::roundRect({8, 11}, {400, 15}, 2), withAlpha(UiPalette::paper, 110));
+    });
+}
+
+SpriteRef MatchArt::portraitFrame() {
+    return drawn("portraitFrame", 170, 170, [](VectorArt& a) {
+        Path ring = Path::circle({85, 85}, 82);
+        Path hole = Path::circle({85, 85}, 70);
+        ring.append(hole);
+        a.setOutline(UiPalette::outline, 4.0f);
+        a.fill(ring, UiPalette::gold, FillRule::EvenOdd);
+    });
+}
+
+SpriteRef MatchArt::clockPlate() {
+    return drawn("clockPlate", 260, 96, [](VectorArt& a) {
+        a.setOutline(UiPalette::outline, 5.0f);
+        a.shape(Path::roundRect({6, 6}, {254, 90}, 30), UiPalette::ink, shadeOf(UiPalette::ink, 0.7f), 0.12f);
+        a.fill(Path::roundRect({18, 62}, {242, 76}, 6), withAlpha(UiPalette::paper, 30));
+    });
+}
+
+SpriteRef MatchArt::panel(int width, int height) {
+    const std::string key = "panel" + std::to_string(width) + "x" + std::to_string(height);
+    return drawn(key, width, height, [&](VectorArt& a) {
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        a.setOutline(UiPalette::outline, 6.0f);
+        a.shape(Path::roundRect({6, 6}, {w - 6, h - 6}, 36), UiPalette::panel, shadeOf(UiPalette::panel, 0.8f), 0.06f);
+        a.fill(Path::roundRect({22, h - 34}, {w - 22, h - 22}, 6), withAlpha(UiPalette::gold, 200));
+    });
+}
+
+SpriteRef MatchArt::buttonFace(int width, int height, bool primary) {
+    const std::string key = std::string(primary ? "buttonP" : "buttonN") + std::to_string(width) + "x" +
+                            std::to_string(height);
+    return drawn(key, width, height, [&](VectorArt& a) {
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        const Color c = primary ? UiPalette::accent : UiPalette::neutral;
+        a.setOutline(UiPalette::outline, 5.0f);
+        a.shape(Path::roundRect({5, 5}, {w - 5, h - 5}, std::min(h / 2 - 5, 34.0f)), c, shadowTone(c), 0.22f);
+        a.fill(Path::roundRect({18, h * 0.62f}, {w - 18, h * 0.78f}, 6), withAlpha(UiPalette::paper, 60));
+    });
+}
+
+SpriteRef MatchArt::winPicture() {
+    return drawn("winPicture", 640, 360, [](VectorArt& a) { drawResultEmblem(a, true); });
+}
+
+SpriteRef MatchArt::losePicture() {
+    return drawn("losePicture", 640, 360, [](VectorArt& a) { drawResultEmblem(a, false); });
+}
+
+SpriteRef MatchArt::tutorialScreen(int index) {
+    return cached("tutorial" + std::to_string(index), [&] {
+        return toSprite("tutorial" + std::to_string(index), tutorialPicture(index, 1920, 1080));
+    });
+}
+
+SpriteRef MatchArt::promotionPoster() {
+    return cached("poster", [] { return toSprite("promotionPoster", promotionPicture(1920, 1080)); });
+}
+
+SpriteRef MatchArt::veil() {
+    return cached("veil", [] {
+        Pixmap px(4, 4);
+        for (int i = 0; i < 16; ++i) {
+            px.rgba[i * 4 + 0] = 8;
+            px.rgba[i * 4 + 1] = 6;
+            px.rgba[i * 4 + 2] = 14;
+            px.rgba[i * 4 + 3] = 170;
+        }
+        return toSprite("veil", std::move(px));
+    });
+}
+
+}  // namespace content

@@ -1,0 +1,34 @@
+#include "engine/Device.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Trace.h"
+
+namespace engine {
+
+namespace {
+constexpr float kVibrateStrength = 0.6f;
+constexpr int kVibrateMilliseconds = 120;
+}  // namespace
+
+void Device::vibrate() {
+    Trace::event("vibrate");
+    Input::rumble(kVibrateStrength, kVibrateMilliseconds);
+}
+
+void Device::openURL(const std::string& url) {
+    Trace::event("url", {{"url", url}});
+    const Engine* engine = Engine::current();
+    if (!engine || engine->headless()) return;
+    if (SDL_OpenURL(url.c_str()) != 0) debugLog("cannot open " + url + ": " + std::string(SDL_GetError()));
+}
+
+void Device::quit() {
+    Trace::event("quit");
+    if (Engine* engine = Engine::current()) engine->requestQuit();
+}
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+#include "engine/Render.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/SdlRenderContext.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 720;
+constexpr float kDefaultOrthographicSize = 5.0f;
+
+int g_screenWidth = kDefaultWidth;
+int g_screenHeight = kDefaultHeight;
+
+std::vector<Camera*>& cameras() {
+    static std::vector<Camera*> list;
+    return list;
+}
+
+void unregisterCamera(Camera* camera) { std::erase(cameras(), camera); }
+}  // namespace
+
+// --- Sprite ---
+
+std::shared_ptr<Sprite> Sprite::fromPixmap(std::string name, std::shared_ptr<const Pixmap> pixels, float pixelsPerUnit,
+                                           Vec2 pivot) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->m_name = std::move(name);
+    sprite->m_pixels = pixels ? std::move(pixels) : std::make_shared<const Pixmap>();
+    if (!(pixelsPerUnit > 0.0f)) {
+        debugLog("sprite '" + sprite->m_name + "' has no usable pixels-per-unit; using 100");
+        pixelsPerUnit = 100.0f;
+    }
+    sprite->m_ppu = pixelsPerUnit;
+    sprite->m_pivot = pivot;
+    return sprite;
+}
+
+SDL_Texture* Sprite::texture(SDL_Renderer* renderer) const {
+    if (!renderer || !m_pixels || m_pixels->empty()) return nullptr;
+    if (m_texture && m_texRenderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration))
+        return m_texture;
+    // Another renderer (or the old one is gone): drop the stale texture without touching a dead renderer.
+    if (m_texture && SdlRenderContext::textureAlive(m_texRenderer, m_texGeneration)) SDL_DestroyTexture(m_texture);
+    m_texture = nullptr;
+    m_texRenderer = renderer;
+    m_texGeneration = SdlRenderContext::textureGeneration(renderer);
+    if (m_pixels->rgba.size() < static_cast<size_t>(m_pixels->width) * m_pixels->height * 4) {
+        debugLogOnce("sprite-size:" + m_name, "sprite '" + m_name + "' has fewer pixels than its size; not drawn");
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, m_pixels->width,
+                                         m_pixels->height);
+    if (!tex) {
+        debugLogOnce("sprite-texture:" + m_name,
+                     "cannot make a texture for sprite '" + m_name + "': " + std::string(SDL_GetError()));
+        return nullptr;
+    }
+    SDL_UpdateTexture(tex, nullptr, m_pixels->rgba.data(), m_pixels->width * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    m_texture = tex;
+    return m_texture;
+}
+
+Sprite::~Sprite() {
+    if (m_texture && SdlRenderContext::textureAlive(m_texRenderer, m_texGeneration)) SDL_DestroyTexture(m_texture);
+}
+
+// --- Camera ---
+
+Affine2 Camera::worldToScreenTransform(const Camera* camera, int width, int height) {
+    float size = camera ? camera->orthographicSize : kDefaultOrthographicSize;
+    if (!(size > 0.0f)) size = kDefaultOrthographicSize;
+    const Vec2 centre = camera ? camera->gameObject().worldPosition().xy() : Vec2{};
+    const float k = static_cast<float>(height) / (2.0f * size);
+    // y up in the world, y down on the screen.
+    return {k, 0.0f, 0.0f, -k, width * 0.5f - centre.x * k, height * 0.5f + centre.y * k};
+}
+
+Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
+    const Affine2 toWorld = worldToScreenTransform(this, Screen::width(), Screen::height()).inverse();
+    return Vec3(toWorld.apply(screen.xy()), gameObject().worldPosition().z);
+}
+
+Vec2 Camera::worldToScreenPoint(Vec3 world) const {
+    return worldToScreenTransform(this, Screen::width(), Screen::height()).apply(world.xy());
+}
+
+float Camera::pixelsPerUnit() const {
+    const float size = orthographicSize > 0.0f ? orthographicSize : kDefaultOrthographicSize;
+    return static_cast<float>(Screen::height()) / (2.0f * size);
+}
+
+Camera::~Camera() { unregisterCamera(this); }
+
+void Camera::awake() {
+    if (std::find(cameras().begin(), cameras().end(), this) == cameras().end()) cameras().push_back(this);
+}
+
+void Camera::onDestroy() { unregisterCamera(this); }
+
+Camera* Camera::main() {
+    for (Camera* camera : cameras()) {
+        const GameObject& object = camera->gameObject();
+        if (camera->enabled() && !object.ended() && !object.destroyPending() && object.activeInHierarchy())
+            return camera;
+    }
+    return nullptr;
+}
+
+// --- SpriteRenderer ---
+
+void SpriteRenderer::draw(RenderContext& ctx) {
+    if (!sprite) return;
+    Affine2 transform = gameObject().worldTransform();
+    if (flipX) transform = transform * Affine2{-1, 0, 0, 1, 0, 0};
+    ctx.drawSprite(*sprite, transform, color);
+}
+
+// --- Screen ---
+
+int Screen::width() {
+    if (const Engine* engine = Engine::current()) return engine->screenWidth();
+    return g_screenWidth;
+}
+
+int Screen::height() {
+    if (const Engine* engine = Engine::current()) return engine->screenHeight();
+    return g_screenHeight;
+}
+
+void Screen::setSize(int width, int height) {
+    const bool usable = width > 0 && height > 0;
+    g_screenWidth = usable ? width : kDefaultWidth;
+    g_screenHeight = usable ? height : kDefaultHeight;
+}
+
+// --- the world pass ---
+
+void renderWorld(World& world, RenderContext& ctx) {
+    const Camera* camera = Camera::main();
+    const Color bg = camera ? camera->background : Color{0, 0, 0, 255};
+    if (SDL_Renderer* renderer = ctx.sdl()) {
+        SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, bg.a);
+        SDL_RenderClear(renderer);
+    }
+
+    struct Entry {
+        int order;
+        unsigned long long serial;
+        size_t index;
+        Drawable* drawable;
+    };
+    std::vector<Entry> entries;
+    world.forEachObject([&](GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        bool underCanvas = false;
+        bool checked = false;
+        const auto& components = object.components();
+        for (size_t i = 0; i < components.size(); ++i) {
+            auto* drawable = dynamic_cast<Drawable*>(components[i].get());
+            if (!drawable || !drawable->enabled()) continue;
+            if (!checked) {
+                underCanvas = object.getComponentInParent<Canvas>() != nullptr;
+                checked = true;
+            }
+            if (underCanvas) return;
+            entries.push_back({drawable->sortingOrder, object.serial(), i, drawable});
+        }
+    });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.serial != b.serial) return a.serial < b.serial;
+        return a.index < b.index;
+    });
+    // Destruction waits for the end of the frame, so no drawable ends during this pass.
+    for (const Entry& e : entries) e.drawable->draw(ctx);
+}
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#include "engine/SdlRenderContext.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/UI.h"
+
+namespace engine {
+
+namespace {
+std::unordered_map<SDL_Renderer*, unsigned>& generations() {
+    static std::unordered_map<SDL_Renderer*, unsigned> map;
+    return map;
+}
+unsigned g_nextGeneration = 1;
+
+void applyTint(SDL_Texture* tex, Color tint) {
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex, tint.a);
+}
+}  // namespace
+
+unsigned SdlRenderContext::textureGeneration(SDL_Renderer* renderer) {
+    if (!renderer) return 0;
+    auto [it, inserted] = generations().try_emplace(renderer, 0u);
+    if (inserted) it->second = g_nextGeneration++;
+    return it->second;
+}
+
+bool SdlRenderContext::textureAlive(SDL_Renderer* renderer, unsigned generation) {
+    if (!renderer || generation == 0) return false;
+    auto it = generations().find(renderer);
+    return it != generations().end() && it->second == generation;
+}
+
+void SdlRenderContext::forgetRenderer(SDL_Renderer* renderer) { generations().erase(renderer); }
+
+SdlRenderContext::SdlRenderContext(SDL_Renderer* renderer) : m_renderer(renderer) {
+    // A renderer at an address used before is a new one: its textures start a new generation.
+    forgetRenderer(renderer);
+    textureGeneration(renderer);
+    if (m_renderer) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderContext::~SdlRenderContext() {
+    Text::releaseFonts();
+    forgetRenderer(m_renderer);
+}
+
+int SdlRenderContext::screenWidth() const {
+    int w = 0, h = 0;
+    if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return w;
+}
+
+int SdlRenderContext::screenHeight() const {
+    int w = 0, h = 0;
+    if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return h;
+}
+
+void SdlRenderContext::drawSprite(const Sprite& sprite, const Affine2& worldTransform, Color tint) {
+    SDL_Texture* tex = sprite.texture(m_renderer);
+    if (!tex) return;
+    int screenW = 0, screenH = 0;
+    SDL_GetRendererOutputSize(m_renderer, &screenW, &screenH);
+    const float w = static_cast<float>(sprite.width());
+    const float h = static_cast<float>(sprite.height());
+    const float ppu = sprite.pixelsPerUnit();
+    const Vec2 pivot = sprite.pivot();
+    // Picture pixels (top left origin, y down) to the sprite's local units (pivot origin, y up).
+    const Affine2 fromPixels{1.0f / ppu, 0.0f, 0.0f, -1.0f / ppu, -pivot.x * w / ppu, (1.0f - pivot.y) * h / ppu};
+    const Affine2 m = Camera::worldToScreenTransform(Camera::main(), screenW, screenH) * worldTransform * fromPixels;
+
+    const bool mirrored = m.determinant() < 0.0f;
+    const Vec2 axisX = mirrored ? Vec2{-m.a, -m.b} : Vec2{m.a, m.b};
+    const Vec2 axisY{m.c, m.d};
+    const float lx = axisX.length(), ly = axisY.length();
+    if (lx < 1e-6f || ly < 1e-6f) return;
+    applyTint(tex, tint);
+
+    const float cosBetween = (axisX.x * axisY.x + axisX.y * axisY.y) / (lx * ly);
+    if (std::fabs(cosBetween) > 1e-3f) {
+        // Sheared: no rectangle describes it, so draw the quad as two triangles.
+        const SDL_Color c{tint.r, tint.g, tint.b, tint.a};
+        const Vec2 corners[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({w, h}), m.apply({0, h})};
+        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        SDL_Vertex vertices[4];
+        for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{{corners[i].x, corners[i].y}, c, uv[i]};
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(m_renderer, tex, vertices, 4, indices, 6);
+        return;
+    }
+    const Vec2 centre = m.apply({w * 0.5f, h * 0.5f});
+    const float dw = w * lx, dh = h * ly;
+    const SDL_FRect dst{centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
+    const double angle = std::atan2(axisX.y, axisX.x) * 180.0 / 3.14159265358979323846;
+    SDL_RenderCopyExF(m_renderer, tex, nullptr, &dst, angle, nullptr, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void SdlRenderContext::drawSpriteScreen(const Sprite& sprite, float x, float y, float w, float h, Color tint, float u0,
+                                        float v0, float u1, float v1, float angleDeg, bool flipX) {
+    if (!(w > 0.0f) || !(h > 0.0f)) return;
+    SDL_Texture* tex = sprite.texture(m_renderer);
+    if (!tex) return;
+    const float tw = static_cast<float>(sprite.width()), th = static_cast<float>(sprite.height());
+    const int sx0 = static_cast<int>(std::lround(std::clamp(u0, 0.0f, 1.0f) * tw));
+    const int sy0 = static_cast<int>(std::lround(std::clamp(v0, 0.0f, 1.0f) * th));
+    const int sx1 = static_cast<int>(std::lround(std::clamp(u1, 0.0f, 1.0f) * tw));
+    const int sy1 = static_cast<int>(std::lround(std::clamp(v1, 0.0f, 1.0f) * th));
+    if (sx1 <= sx0 || sy1 <= sy0) return;
+    const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    const SDL_FRect dst{x, y, w, h};
+    applyTint(tex, tint);
+    SDL_RenderCopyExF(m_renderer, tex, &src, &dst, angleDeg, nullptr, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void SdlRenderContext::fillRectScreen(float x, float y, float w, float h, Color color) {
+    if (!m_renderer || !(w > 0.0f) || !(h > 0.0f)) return;
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+    const SDL_FRect rect{x, y, w, h};
+    SDL_RenderFillRectF(m_renderer, &rect);
+}
+
+}  // namespace engine

@@ -1,0 +1,608 @@
+#include "engine/UI.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Log.h"
+#include "engine/SdlRenderContext.h"
+#include "engine/Trace.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+
+// --- layout ---
+
+/// A scale-and-offset map from a rectangle's frame to canvas units.
+struct Frame {
+    float sx = 1, sy = 1, tx = 0, ty = 0;
+    Vec2 apply(Vec2 p) const { return {p.x * sx + tx, p.y * sy + ty}; }
+};
+
+/// An object's layout rectangle (in its parent's frame) and the map of that frame, its own scale included.
+struct Layout {
+    UIRect::Rect rect{0, 0, 0, 0};
+    Frame frame;
+    Vec2 pivotPoint{};
+};
+
+Vec2 canvasSizeOf(const Canvas* canvas) {
+    if (canvas) return canvas->size();
+    const float h = 1080.0f;
+    const float scale = static_cast<float>(Screen::height()) / h;
+    return {scale > 0 ? static_cast<float>(Screen::width()) / scale : 1920.0f, h};
+}
+
+Layout layoutOf(const GameObject& object);
+
+Layout rootLayout(const Canvas* canvas) {
+    const Vec2 size = canvasSizeOf(canvas);
+    Layout l;
+    l.rect = {0, 0, size.x, size.y};
+    l.pivotPoint = {size.x * 0.5f, size.y * 0.5f};
+    return l;
+}
+
+Layout parentLayout(const GameObject& object) {
+    for (const GameObject* p = object.parent(); p; p = p->parent())
+        if (p->getComponent<Canvas>() || p->getComponent<UIRect>()) return layoutOf(*p);
+    return rootLayout(nullptr);
+}
+
+Layout layoutOf(const GameObject& object) {
+    if (const Canvas* canvas = object.getComponent<Canvas>()) return rootLayout(canvas);
+    const UIRect* rt = object.getComponent<UIRect>();
+    if (!rt) return parentLayout(object);
+    const Layout parent = parentLayout(object);
+    const UIRect::Rect& pr = parent.rect;
+    Layout l;
+    const float ax0 = pr.x + rt->anchorMin.x * pr.w, ax1 = pr.x + rt->anchorMax.x * pr.w;
+    const float ay0 = pr.y + rt->anchorMin.y * pr.h, ay1 = pr.y + rt->anchorMax.y * pr.h;
+    const float w = (ax1 - ax0) + rt->size.x;
+    const float h = (ay1 - ay0) + rt->size.y;
+    const float px = ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x;
+    const float py = ay0 + (ay1 - ay0) * rt->pivot.y + rt->anchoredPosition.y;
+    l.rect = {px - rt->pivot.x * w, py - rt->pivot.y * h, w, h};
+    l.pivotPoint = {px, py};
+    // Own scale about the pivot, then the parent's frame.
+    const Vec3 s = object.localScale();
+    const Frame own{s.x, s.y, px * (1.0f - s.x), py * (1.0f - s.y)};
+    l.frame = {parent.frame.sx * own.sx, parent.frame.sy * own.sy, own.tx * parent.frame.sx + parent.frame.tx,
+               own.ty * parent.frame.sy + parent.frame.ty};
+    return l;
+}
+
+UIRect::Rect shownRect(const Layout& l) {
+    const Vec2 a = l.frame.apply({l.rect.x, l.rect.y});
+    const Vec2 b = l.frame.apply({l.rect.x + l.rect.w, l.rect.y + l.rect.h});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+float canvasScale(const Canvas* canvas) {
+    if (canvas) return canvas->scaleFactor();
+    return static_cast<float>(Screen::height()) / 1080.0f;
+}
+
+UIRect::Rect toScreen(const UIRect::Rect& r, float scale) {
+    const float screenH = static_cast<float>(Screen::height());
+    return {r.x * scale, screenH - (r.y + r.h) * scale, r.w * scale, r.h * scale};
+}
+
+Color scaled(Color c, float rgb, float alpha) {
+    auto ch = [](float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 255.0f)); };
+    return {ch(c.r * rgb), ch(c.g * rgb), ch(c.b * rgb), ch(c.a * alpha)};
+}
+
+// --- fonts ---
+
+std::string findFont(bool display) {
+    const char* file = display ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    std::vector<std::string> dirs;
+    if (char* base = SDL_GetBasePath()) {
+        dirs.push_back(std::string(base) + "assets/fonts/");
+        dirs.push_back(std::string(base) + "../assets/fonts/");
+        SDL_free(base);
+    }
+#ifdef ZANFRAY_SOURCE_DIR
+    dirs.push_back(std::string(ZANFRAY_SOURCE_DIR) + "/assets/fonts/");
+#endif
+    dirs.push_back("/usr/share/fonts/truetype/dejavu/");
+    std::error_code ec;
+    for (const auto& dir : dirs)
+        if (std::filesystem::is_regular_file(dir + file, ec)) return dir + file;
+    return {};
+}
+
+const std::string& fontPath(bool display) {
+    static std::string paths[2];
+    static bool searched[2] = {false, false};
+    const int i = display ? 1 : 0;
+    if (!searched[i]) {
+        paths[i] = findFont(display);
+        searched[i] = true;
+    }
+    return paths[i];
+}
+
+std::map<std::tuple<bool, int, int>, TTF_Font*>& fontCache() {
+    static std::map<std::tuple<bool, int, int>, TTF_Font*> cache;
+    return cache;
+}
+
+TTF_Font* fontFor(bool display, int px, int outline) {
+    if (!TTF_WasInit()) {
+        debugLogOnce("font:noinit", "text is not drawn: the font renderer is not started");
+        return nullptr;
+    }
+    const auto key = std::make_tuple(display, px, outline);
+    auto it = fontCache().find(key);
+    if (it != fontCache().end()) return it->second;
+    TTF_Font* font = nullptr;
+    const std::string& path = fontPath(display);
+    if (path.empty()) {
+        debugLogOnce(std::string("font:missing:") + (display ? "display" : "text"),
+                     std::string("font ") + (display ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf") +
+                         " not found under assets/fonts; text in that face is not drawn");
+    } else {
+        font = TTF_OpenFont(path.c_str(), px);
+        if (!font)
+            debugLogOnce("font:open:" + path, "cannot open font " + path + ": " + std::string(TTF_GetError()));
+        else if (outline > 0)
+            TTF_SetFontOutline(font, outline);
+    }
+    // A failure is cached too, so a missing font is not searched again every frame.
+    fontCache()[key] = font;
+    return font;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+// --- pointers ---
+
+struct Held {
+    Handle target;
+};
+
+std::map<int, Held>& heldPointers() {
+    static std::map<int, Held> held;
+    return held;
+}
+
+std::vector<Canvas*> canvasesInOrder(World& world) {
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : world.findAll<Canvas>())
+        if (c->enabled() && c->gameObject().activeInHierarchy()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->gameObject().serial() < b->gameObject().serial();
+    });
+    return canvases;
+}
+
+/// Visits a canvas tree depth first in draw order, skipping inactive subtrees and nested canvases
+/// (those draw as their own roots).
+template <class Visit>
+void walkTree(GameObject& object, bool root, Visit& visit) {
+    if (!object.activeSelf()) return;
+    if (!root && object.getComponent<Canvas>()) return;
+    visit(object);
+    // A copy: the visit must not change the tree, but re-parenting during it must not crash either.
+    const auto children = object.children();
+    for (const auto& child : children) walkTree(*child, false, visit);
+}
+
+bool isRaycastTarget(const GameObject& object) {
+    if (!object.getComponent<UIRect>()) return false;
+    for (const auto& c : object.components()) {
+        if (!c->enabled()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(c.get()); image && image->raycastTarget) return true;
+        if (dynamic_cast<const PointerHandler*>(c.get())) return true;
+    }
+    return false;
+}
+
+bool hasHandler(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (c->enabled() && dynamic_cast<const PointerHandler*>(c.get())) return true;
+    return false;
+}
+
+/// The hit object itself or its nearest ancestor with an enabled PointerHandler, or null.
+GameObject* handlerFor(GameObject* hit) {
+    for (GameObject* o = hit; o; o = o->parent()) {
+        if (hasHandler(*o)) return o;
+        if (o->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+/// Calls `call` on each PointerHandler of the object (enabled ones only unless `all`), stopping if it ends.
+template <class Call>
+void eachHandler(GameObject& object, bool all, Call call) {
+    Handle self(object);
+    std::vector<PointerHandler*> handlers;
+    for (const auto& c : object.components())
+        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (all || c->enabled())) handlers.push_back(h);
+    for (PointerHandler* h : handlers) {
+        if (!self) return;
+        call(*h);
+    }
+}
+
+void traceInput(const char* kind, const GameObject& target, int pointer) {
+    Trace::event("input", {{"kind", kind}, {"target", target.name()}, {"pointer", pointer}});
+}
+
+}  // namespace
+
+// --- Canvas ---
+
+float Canvas::scaleFactor() const {
+    const float refH = referenceResolution.y > 0 ? referenceResolution.y : 1080.0f;
+    return static_cast<float>(Screen::height()) / refH;
+}
+
+Vec2 Canvas::size() const {
+    const float refH = referenceResolution.y > 0 ? referenceResolution.y : 1080.0f;
+    const float scale = scaleFactor();
+    return {scale > 0 ? static_cast<float>(Screen::width()) / scale : referenceResolution.x, refH};
+}
+
+// --- UIRect ---
+
+UIRect::Rect UIRect::canvasRect() const { return shownRect(layoutOf(gameObject())); }
+
+UIRect::Rect UIRect::screenRect() const { return toScreen(canvasRect(), canvasScale(canvas())); }
+
+Vec2 UIRect::rectSize() const {
+    const Layout l = layoutOf(gameObject());
+    return {l.rect.w, l.rect.h};
+}
+
+bool UIRect::screenToLocal(Vec2 screen, Vec2& local) const {
+    const Canvas* c = canvas();
+    if (!c) return false;
+    const float scale = c->scaleFactor();
+    const Layout l = layoutOf(gameObject());
+    if (!(scale > 0) || l.frame.sx == 0 || l.frame.sy == 0) return false;
+    const Vec2 onCanvas{screen.x / scale, (static_cast<float>(Screen::height()) - screen.y) / scale};
+    const Vec2 inFrame{(onCanvas.x - l.frame.tx) / l.frame.sx, (onCanvas.y - l.frame.ty) / l.frame.sy};
+    local = inFrame - l.pivotPoint;
+    return true;
+}
+
+bool UIRect::containsScreenPoint(Vec2 screen) const {
+    const Rect r = screenRect();
+    return screen.x >= r.x && screen.x <= r.x + r.w && screen.y >= r.y && screen.y <= r.y + r.h;
+}
+
+Canvas* UIRect::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
+
+// --- Image ---
+
+void Image::draw(RenderContext& ctx) {
+    const GameObject& object = gameObject();
+    const UIRect* rt = object.getComponent<UIRect>();
+    if (!rt) {
+        debugLogOnce("image-rect:" + object.name(), "image on '" + object.name() + "' has no UIRect; not drawn");
+        return;
+    }
+    const Layout layout = layoutOf(object);
+    UIRect::Rect r = toScreen(shownRect(layout), canvasScale(rt->canvas()));
+    bool flipX = layout.frame.sx < 0;
+    const bool flipY = layout.frame.sy < 0;
+
+    Color tint = color;
+    if (const Button* button = object.getComponent<Button>()) {
+        tint = button->lookTint(color);
+        const float s = button->lookScale();
+        r = {r.x + r.w * (1 - s) * 0.5f, r.y + r.h * (1 - s) * 0.5f, r.w * s, r.h * s};
+    }
+    if (tint.a == 0 || m_fill <= 0.0f) return;
+
+    if (sprite && preserveAspect && sprite->width() > 0 && sprite->height() > 0 && r.w > 0 && r.h > 0) {
+        const float aspect = static_cast<float>(sprite->width()) / static_cast<float>(sprite->height());
+        if (r.w / r.h > aspect) {
+            const float w = r.h * aspect;
+            r = {r.x + (r.w - w) * 0.5f, r.y, w, r.h};
+        } else {
+            const float h = r.w / aspect;
+            r = {r.x, r.y + (r.h - h) * 0.5f, r.w, h};
+        }
+    }
+
+    if (fillMethod == FillMethod::Radial && m_fill < 1.0f) {
+        SDL_Renderer* renderer = ctx.sdl();
+        if (!renderer) return;
+        SDL_Texture* tex = sprite ? sprite->texture(renderer) : nullptr;
+        if (sprite && !tex) return;
+        // A fan from the centre, from 12 o'clock; corners are added so the edge stays straight.
+        const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, hw = r.w * 0.5f, hh = r.h * 0.5f;
+        const float dir = fillFromEnd ? -1.0f : 1.0f;
+        auto boundary = [&](float turn) {
+            const float a = turn * 2.0f * kPi;
+            const float dx = std::sin(a) * dir, dy = -std::cos(a);
+            const float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f,
+                                     std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f);
+            return Vec2{cx + dx * t, cy + dy * t};
+        };
+        std::vector<float> turns{0.0f};
+        const float cornerTurn = std::atan2(hw, hh) / (2.0f * kPi);
+        for (float c : {cornerTurn, 0.5f - cornerTurn, 0.5f + cornerTurn, 1.0f - cornerTurn})
+            if (c < m_fill) turns.push_back(c);
+        turns.push_back(m_fill);
+        const SDL_Color vc{tint.r, tint.g, tint.b, tint.a};
+        auto vertex = [&](Vec2 p) {
+            float u = r.w > 0 ? (p.x - r.x) / r.w : 0, v = r.h > 0 ? (p.y - r.y) / r.h : 0;
+            if (flipX) u = 1 - u;
+            if (flipY) v = 1 - v;
+            // SDL refuses the whole fan for a coordinate a rounding step outside 0..1.
+            return SDL_Vertex{{p.x, p.y}, vc, {std::clamp(u, 0.0f, 1.0f), std::clamp(v, 0.0f, 1.0f)}};
+        };
+        std::vector<SDL_Vertex> vertices{vertex({cx, cy})};
+        for (float t : turns) vertices.push_back(vertex(boundary(t)));
+        std::vector<int> indices;
+        for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+        if (tex) {
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+        }
+        SDL_RenderGeometry(renderer, tex, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+        return;
+    }
+
+    // The shown part, in the picture's own orientation (0..1 across the rectangle, v from the top).
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (fillMethod == FillMethod::Horizontal) {
+        if (fillFromEnd) u0 = 1 - m_fill;
+        else u1 = m_fill;
+    } else if (fillMethod == FillMethod::Vertical) {
+        if (fillFromEnd) v1 = m_fill;  // from the top
+        else v0 = 1 - m_fill;          // from the bottom
+    }
+    // Where that part lands on the screen: mirrored rectangles take it from the other side.
+    const float du0 = flipX ? 1 - u1 : u0, du1 = flipX ? 1 - u0 : u1;
+    const float dv0 = flipY ? 1 - v1 : v0, dv1 = flipY ? 1 - v0 : v1;
+    const float x = r.x + r.w * du0, y = r.y + r.h * dv0, w = r.w * (du1 - du0), h = r.h * (dv1 - dv0);
+    if (!sprite) {
+        ctx.fillRectScreen(x, y, w, h, tint);
+        return;
+    }
+    // A vertical mirror is a half turn of a horizontal one.
+    float angle = 0;
+    if (flipY) {
+        angle = 180;
+        flipX = !flipX;
+    }
+    ctx.drawSpriteScreen(*sprite, x, y, w, h, tint, u0, v0, u1, v1, angle, flipX);
+}
+
+// --- Text ---
+
+Text::~Text() { dropTexture(); }
+
+void Text::releaseFonts() {
+    if (TTF_WasInit())
+        for (auto& [key, font] : fontCache())
+            if (font) TTF_CloseFont(font);
+    fontCache().clear();
+}
+
+void Text::dropTexture() {
+    if (m_texture && SdlRenderContext::textureAlive(m_renderer, m_texGeneration)) SDL_DestroyTexture(m_texture);
+    m_texture = nullptr;
+    m_renderer = nullptr;
+    m_texGeneration = 0;
+    m_texW = m_texH = 0;
+}
+
+bool Text::cacheMatches(SDL_Renderer* renderer, int px) const {
+    return m_texture && m_renderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration) &&
+           m_cachedText == text && m_cachedPx == px && m_cachedDisplay == display && m_cachedAlign == align &&
+           m_cachedColor.r == color.r && m_cachedColor.g == color.g && m_cachedColor.b == color.b &&
+           m_cachedOutline == outline;
+}
+
+void Text::rebuild(SDL_Renderer* renderer, int px) {
+    dropTexture();
+    m_cachedText = text;
+    m_cachedPx = px;
+    m_cachedDisplay = display;
+    m_cachedAlign = align;
+    m_cachedColor = color;
+    m_cachedOutline = outline;
+    TTF_Font* font = fontFor(display, px, 0);
+    if (!font) return;
+    const int outlinePx = outline.a > 0 ? std::max(1, static_cast<int>(std::lround(px * 0.06f))) : 0;
+    TTF_Font* outlineFont = outlinePx > 0 ? fontFor(display, px, outlinePx) : nullptr;
+
+    const SDL_Color fill{color.r, color.g, color.b, 255};
+    const SDL_Color edge{outline.r, outline.g, outline.b, outline.a};
+    struct Line {
+        SDL_Surface* fill = nullptr;
+        SDL_Surface* edge = nullptr;
+        int w = 0;
+    };
+    std::vector<Line> lines;
+    const int skip = std::max(TTF_FontLineSkip(font), 1);
+    int width = 0;
+    for (const std::string& s : splitLines(text)) {
+        Line line;
+        if (!s.empty()) {
+            line.fill = TTF_RenderUTF8_Blended(font, s.c_str(), fill);
+            if (outlineFont) line.edge = TTF_RenderUTF8_Blended(outlineFont, s.c_str(), edge);
+        }
+        line.w = (line.fill ? line.fill->w : 0) + 2 * outlinePx;
+        width = std::max(width, line.w);
+        lines.push_back(line);
+    }
+    const int height = skip * static_cast<int>(lines.size()) + 2 * outlinePx;
+    SDL_Surface* canvas =
+        width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    if (canvas) {
+        SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, color.r, color.g, color.b, 0));
+        int y = 0;
+        for (const Line& line : lines) {
+            const int x = align == TextAlign::Left ? 0 : align == TextAlign::Right ? width - line.w : (width - line.w) / 2;
+            if (line.edge) {
+                SDL_SetSurfaceBlendMode(line.edge, SDL_BLENDMODE_NONE);
+                SDL_Rect at{x, y, line.edge->w, line.edge->h};
+                SDL_BlitSurface(line.edge, nullptr, canvas, &at);
+            }
+            if (line.fill) {
+                // Copied onto clear pixels, blended over an outline.
+                SDL_SetSurfaceBlendMode(line.fill, line.edge ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                SDL_Rect at{x + outlinePx, y + outlinePx, line.fill->w, line.fill->h};
+                SDL_BlitSurface(line.fill, nullptr, canvas, &at);
+            }
+            y += skip;
+        }
+        m_texture = SDL_CreateTextureFromSurface(renderer, canvas);
+        if (m_texture) {
+            SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+            m_renderer = renderer;
+            m_texGeneration = SdlRenderContext::textureGeneration(renderer);
+            m_texW = width;
+            m_texH = height;
+        }
+        SDL_FreeSurface(canvas);
+    }
+    for (Line& line : lines) {
+        if (line.fill) SDL_FreeSurface(line.fill);
+        if (line.edge) SDL_FreeSurface(line.edge);
+    }
+}
+
+void Text::draw(RenderContext& ctx) {
+    if (text.empty() || color.a == 0) return;
+    SDL_Renderer* renderer = ctx.sdl();
+    const GameObject& object = gameObject();
+    const UIRect* rt = object.getComponent<UIRect>();
+    if (!renderer || !rt) return;
+    const Layout layout = layoutOf(object);
+    const UIRect::Rect r = toScreen(shownRect(layout), canvasScale(rt->canvas()));
+    const float pxf = fontSize * canvasScale(rt->canvas()) * std::fabs(layout.frame.sy);
+    if (!(pxf >= 1.0f)) return;
+    const int px = std::min(static_cast<int>(std::lround(pxf)), 1024);
+    if (!cacheMatches(renderer, px)) rebuild(renderer, px);
+    if (!m_texture) return;
+    const float w = static_cast<float>(m_texW), h = static_cast<float>(m_texH);
+    const float x = align == TextAlign::Left ? r.x : align == TextAlign::Right ? r.x + r.w - w : r.x + (r.w - w) * 0.5f;
+    const SDL_FRect dst{x, r.y + (r.h - h) * 0.5f, w, h};
+    SDL_SetTextureAlphaMod(m_texture, color.a);
+    SDL_RenderCopyF(renderer, m_texture, nullptr, &dst);
+}
+
+// --- Button ---
+
+void Button::onPointerDown(const PointerEvent& e) {
+    if (!interactable || m_pressedBy >= 0) return;
+    m_pressedBy = e.pointerId;
+    if (onPress) onPress();
+}
+
+void Button::onPointerUp(const PointerEvent& e, bool over) {
+    if (e.pointerId != m_pressedBy) return;
+    m_pressedBy = -1;
+    // Copies: a handler may replace the callbacks or end the button.
+    auto release = onRelease;
+    auto click = onClick;
+    const bool clicks = over && interactable;
+    Handle self(gameObject());
+    if (release) release();
+    if (clicks && self && click) click();
+}
+
+Color Button::lookTint(Color base) const {
+    if (!interactable) return scaled(base, 0.55f, 0.6f);
+    if (pressed()) return scaled(base, 0.7f, 1.0f);
+    return base;
+}
+
+float Button::lookScale() const { return pressed() && interactable ? 0.94f : 1.0f; }
+
+// --- UISystem ---
+
+GameObject* UISystem::hit(World& world, Vec2 screen) {
+    std::vector<GameObject*> targets;
+    auto collect = [&](GameObject& o) {
+        if (isRaycastTarget(o)) targets.push_back(&o);
+    };
+    for (Canvas* canvas : canvasesInOrder(world)) walkTree(canvas->gameObject(), true, collect);
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it)
+        if ((*it)->getComponent<UIRect>()->containsScreenPoint(screen)) return *it;
+    return nullptr;
+}
+
+GameObject* UISystem::pointerDown(World& world, const PointerEvent& e) {
+    // A pointer that never reported its release lets go of its old target first.
+    if (heldPointers().count(e.pointerId)) pointerUp(world, e);
+    GameObject* hitObject = hit(world, e.position);
+    if (!hitObject) return nullptr;
+    GameObject* target = handlerFor(hitObject);
+    GameObject* got = target ? target : hitObject;
+    heldPointers()[e.pointerId] = Held{Handle(got)};
+    traceInput("press", *got, e.pointerId);
+    if (target) eachHandler(*target, false, [&](PointerHandler& h) { h.onPointerDown(e); });
+    return got;
+}
+
+void UISystem::pointerMove(World& world, const PointerEvent& e) {
+    auto it = heldPointers().find(e.pointerId);
+    if (it == heldPointers().end()) return;
+    GameObject* target = it->second.target.get();
+    if (!target || !target->activeInHierarchy()) return;
+    eachHandler(*target, false, [&](PointerHandler& h) { h.onDrag(e); });
+}
+
+void UISystem::pointerUp(World& world, const PointerEvent& e) {
+    auto it = heldPointers().find(e.pointerId);
+    if (it == heldPointers().end()) return;
+    GameObject* target = it->second.target.get();
+    // Forget the pointer before the handlers run: they may press again.
+    heldPointers().erase(it);
+    if (!target) return;
+    GameObject* hitObject = hit(world, e.position);
+    GameObject* under = hitObject ? handlerFor(hitObject) : nullptr;
+    const bool over = (under ? under : hitObject) == target;
+    traceInput("release", *target, e.pointerId);
+    eachHandler(*target, true, [&](PointerHandler& h) { h.onPointerUp(e, over); });
+}
+
+void UISystem::reset() { heldPointers().clear(); }
+
+GameObject* UISystem::pressTarget(int pointerId) {
+    auto it = heldPointers().find(pointerId);
+    return it == heldPointers().end() ? nullptr : it->second.target.get();
+}
+
+void UISystem::draw(World& world, RenderContext& ctx) {
+    auto drawObject = [&](GameObject& o) {
+        for (const auto& c : o.components())
+            if (auto* d = dynamic_cast<Drawable*>(c.get()); d && d->enabled()) d->draw(ctx);
+    };
+    for (Canvas* canvas : canvasesInOrder(world)) walkTree(canvas->gameObject(), true, drawObject);
+}
+
+}  // namespace engine

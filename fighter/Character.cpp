@@ -1,0 +1,5 @@
+#include "fighter/Character.h"
+
+void Character::start() {}
+
+void Character::update() {}

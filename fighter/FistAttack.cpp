@@ -1,0 +1,5 @@
+#include "fighter/FistAttack.h"
+
+void FistAttack::start() {}
+
+void FistAttack::update() {}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+
+namespace content {
+struct PuppetLook;
+}
+namespace engine {
+class Animator;
+}
+
+/// Moves a fighter's fist, leg, hand and held-weapon children to the attach points of the puppet's
+/// current pose, so the hit boxes and the throw point follow the animation. Runs in every frame and in
+/// every physics step (before the step syncs the colliders).
+class PoseFollower : public engine::Component {
+public:
+    /// The fighter's look (bone lengths); must outlive the component (the looks are static).
+    const content::PuppetLook* look = nullptr;
+    engine::Handle fist;
+    engine::Handle leg;
+    engine::Handle hand;
+    /// Held weapons: placed at the grip, turned with it.
+    engine::Handle heldWeapon;
+
+    /// Takes the animator of its own object and places the children at the rest pose.
+    void start() override;
+    /// Places the children from the animator's current pose.
+    void update() override;
+    /// Same as update(): the physics step sees the pose's attach points.
+    void fixedUpdate() override;
+
+    /// Places the children now.
+    void follow();
+
+private:
+    engine::Animator* m_animator = nullptr;
+};

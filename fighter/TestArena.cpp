@@ -1,0 +1,111 @@
+#include "fighter/TestArena.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/Render.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "audio/Sounds.h"
+#include "content/sound/SynthCatalogue.h"
+#include "fighter/CharacterMovement.h"
+#include "fighter/FighterTemplates.h"
+#include "fighter/JoyStick.h"
+#include "match/CharacterSounds.h"
+#include "match/GameManager.h"
+
+namespace {
+
+void fillSoundBank(Sounds& bank) {
+    using content::SynthCatalogue;
+    bank.womanHit = SynthCatalogue::clip("womanHit");
+    bank.manHit = SynthCatalogue::clip("manHit");
+    bank.background = SynthCatalogue::clip("background");
+    bank.zaroviaBackground = SynthCatalogue::clip("zaroviaBackground");
+    for (size_t i = 0; i < bank.punch.size(); ++i) bank.punch[i] = SynthCatalogue::clip("punch" + std::to_string(i));
+    bank.throww = SynthCatalogue::clip("throww");
+    bank.broke = SynthCatalogue::clip("broke");
+    bank.aplause = SynthCatalogue::clip("aplause");
+    bank.menu = SynthCatalogue::clip("menu");
+    bank.gunshot = SynthCatalogue::clip("gunshot");
+    bank.block = SynthCatalogue::clip("block");
+    bank.specialme = SynthCatalogue::clip("specialme");
+    bank.specialai = SynthCatalogue::clip("specialai");
+    bank.lose = SynthCatalogue::clip("lose");
+}
+
+engine::GameObject& buildJoystick(engine::World& world) {
+    engine::GameObject& canvas = world.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    engine::GameObject& base = world.createObject("JoyStick", &canvas);
+    auto& baseRect = base.addComponent<engine::UIRect>();
+    baseRect.anchorMin = baseRect.anchorMax = {0.0f, 0.0f};
+    baseRect.anchoredPosition = {280.0f, 280.0f};
+    baseRect.size = {320.0f, 320.0f};
+    auto& baseImage = base.addComponent<engine::Image>();
+    baseImage.color = {255, 255, 255, 90};
+    base.addComponent<JoyStick>();
+    engine::GameObject& knob = world.createObject("JoyStickKnob", &base);
+    auto& knobRect = knob.addComponent<engine::UIRect>();
+    knobRect.size = {140.0f, 140.0f};
+    auto& knobImage = knob.addComponent<engine::Image>();
+    knobImage.color = {255, 255, 255, 200};
+    knobImage.raycastTarget = false;
+    return base;
+}
+
+}  // namespace
+
+TestArenaObjects buildTestArena(engine::World& world, const TestArenaConfig& config) {
+    TestArenaObjects made;
+
+    engine::GameObject& camera = world.createObject("Main Camera");
+    camera.setLocalPosition({0.0f, 2.0f, -10.0f});
+    camera.addComponent<engine::Camera>().orthographicSize = 5.0f;
+    made.camera = engine::Handle(camera);
+
+    // The floor's top surface is y = 0.
+    engine::GameObject& floor = world.createObject("Floor");
+    floor.setTag("ground");
+    floor.setLocalPosition({0.0f, -1.0f, 0.0f});
+    floor.addComponent<engine::BoxCollider2D>().size = {80.0f, 2.0f};
+    made.floor = engine::Handle(floor);
+
+    engine::GameObject& sounds = world.createObject("Sounds");
+    fillSoundBank(sounds.addComponent<Sounds>());
+    sounds.addComponent<engine::AudioSource>();
+    made.sounds = engine::Handle(sounds);
+
+    if (config.withJoystick) made.joystick = engine::Handle(buildJoystick(world));
+
+    GameManager::gameEnd = false;
+    GameManager::pause = false;
+    GameManager::winner = "none";
+    CharacterSounds::gamestarts = true;
+
+    const engine::TemplateRef playerTemplate = makeFighterTemplate(config.player);
+    const engine::TemplateRef aiTemplate = makeFighterTemplate(config.ai);
+    engine::GameObject& player = world.instantiate(*playerTemplate, {config.playerX, 0.0f, 0.0f});
+    player.setLocalScale({-1.0f, 1.0f, 1.0f});
+    engine::GameObject& ai = world.instantiate(*aiTemplate, {config.aiX, 0.0f, 0.0f});
+    ai.setLocalScale({1.0f, 1.0f, 1.0f});
+    if (auto* cm = player.getComponent<CharacterMovement>()) {
+        cm->AiOrPlayer = "Player";
+        cm->enemy = engine::Handle(ai);
+    }
+    if (auto* cm = ai.getComponent<CharacterMovement>()) {
+        cm->AiOrPlayer = "Ai";
+        cm->enemy = engine::Handle(player);
+    }
+    made.player = engine::Handle(player);
+    made.ai = engine::Handle(ai);
+    return made;
+}
+
+void buildTestArena(engine::World& world) { buildTestArena(world, TestArenaConfig{}); }
+
+void registerTestArena(engine::Engine& engine) {
+    engine.registerScene(kTestArenaScene, [](engine::World& world) { buildTestArena(world); });
+}

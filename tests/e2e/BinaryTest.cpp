@@ -1,0 +1,265 @@
+// Runs the real game binary headless in throw-away data directories and reads what it leaves behind:
+// exit code, stderr, the store file, the trace and screenshots.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& content) {
+    std::ofstream out(p, std::ios::binary);
+    out << content;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class BinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "zanfray-e2e-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        m_root = tmpl;
+        dataDir = m_root / "data";
+        tracePath = m_root / "trace.jsonl";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+
+    /// Runs the game with `--headless --data-dir D` and the given arguments.
+    Result run(std::vector<std::string> args) {
+        args.insert(args.begin(), {ZANFRAY_BINARY, "--headless", "--data-dir", dataDir.string()});
+        const fs::path outPath = m_root / "stdout.txt", errPath = m_root / "stderr.txt";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!std::freopen(outPath.c_str(), "w", stdout) || !std::freopen(errPath.c_str(), "w", stderr)) _exit(126);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        Result r;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = readFile(outPath);
+        r.err = readFile(errPath);
+        return r;
+    }
+
+    Result runScript(const std::string& script, std::vector<std::string> extra = {}) {
+        const fs::path path = m_root / "script.txt";
+        writeFile(path, script);
+        extra.insert(extra.begin(), {"--script", path.string(), "--trace", tracePath.string()});
+        return run(extra);
+    }
+
+    fs::path root() const { return m_root; }
+
+    fs::path dataDir;
+    fs::path tracePath;
+
+private:
+    fs::path m_root;
+};
+
+// A trace line is one JSON object starting {"t":<number>,"f":<int>,"ev":"<type>" with balanced quotes.
+void expectTraceLine(const std::string& line) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(line.rfind("{\"t\":", 0), 0u);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.back(), '}');
+    EXPECT_NE(line.find(",\"f\":"), std::string::npos);
+    EXPECT_NE(line.find(",\"ev\":\""), std::string::npos);
+    bool inString = false;
+    int depth = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << "raw control character at " << i;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            --depth;
+            if (depth == 0) {
+                EXPECT_EQ(i, line.size() - 1) << "more than one object on the line";
+            }
+        }
+    }
+    EXPECT_FALSE(inString) << "unbalanced quotes";
+    EXPECT_EQ(depth, 0);
+}
+
+std::vector<std::string> traceLines(const fs::path& p) {
+    const auto all = lines(readFile(p));
+    for (const auto& l : all) expectTraceLine(l);
+    return all;
+}
+
+bool hasSettingsTable(const fs::path& db) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='settings'", -1, &st,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        found = sqlite3_column_int(st, 0) == 1;
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return found;
+}
+
+bool isPng(const fs::path& p) {
+    const std::string s = readFile(p);
+    return s.size() > 8 && s.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
+
+TEST_F(BinaryTest, QuitAfterOneSecondMakesTheStoreAndAWellFormedTrace) {
+    const Result r = run({"--quit-after", "1", "--trace", tracePath.string(), "--seed", "7"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(hasSettingsTable(dataDir / "settings.db"));
+    const auto trace = traceLines(tracePath);
+    ASSERT_FALSE(trace.empty());
+    bool scene = false;
+    for (const auto& l : trace) scene = scene || l.find("\"ev\":\"scene\",\"name\":\"Startup\"") != std::string::npos;
+    EXPECT_TRUE(scene);
+    // 1 s of game time is exactly 60 frames of 1/60 s, and the run says it quit.
+    EXPECT_NE(trace.back().find("\"f\":60,\"ev\":\"quit\""), std::string::npos) << trace.back();
+}
+
+TEST_F(BinaryTest, DamagedStoreIsMovedAsideAndTheGameRuns) {
+    fs::create_directories(dataDir);
+    std::string junk(8192, '\0');
+    unsigned state = 12345;
+    for (char& c : junk) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+    writeFile(dataDir / "settings.db", junk);
+
+    const Result r = run({"--quit-after", "0.2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    bool movedAside = false;
+    for (const auto& e : fs::directory_iterator(dataDir))
+        if (e.path().filename().string().rfind("settings.db.corrupt-", 0) == 0) movedAside = readFile(e.path()) == junk;
+    EXPECT_TRUE(movedAside) << "no settings.db.corrupt-* holding the old bytes";
+    EXPECT_TRUE(hasSettingsTable(dataDir / "settings.db"));
+}
+
+TEST_F(BinaryTest, ScriptOutcomesGiveTheirExitCodes) {
+    struct Case {
+        const char* script;
+        int code;
+        const char* stderrPart;  // "" when nothing in particular is expected
+    };
+    const std::vector<Case> cases = {
+        {"wait 0.5\nquit\n", 0, ""},
+        {"frames 3\n", 0, ""},
+        {"expect-scene Startup\n", 0, ""},
+        {"# only comments\n\n", 0, ""},
+        {"try tap NoSuchButton\ntry press NoSuchButton\ntry lift NoSuchButton\nquit\n", 0, ""},
+        {"wait 0.1\nfly away\n", 2, "script:2: unknown command 'fly'"},
+        {"frames 1\n\nkey Space sideways\n", 2, "script:3:"},
+        {"tap NoSuchButton\n", 3, "script:1: no visible object 'NoSuchButton'"},
+        {"frames 1\ndrag NoSuchStick 1 0\n", 3, "script:2: no visible object 'NoSuchStick'"},
+        {"lift JoyStick\n", 3, "script:1: 'JoyStick' is not held"},
+        {"expect-scene GameScene\n", 3, "script:1: expected scene 'GameScene', but 'Startup' is active"},
+        {"until-scene FirstScene 0.5\n", 3, "script:1: timed out"},
+        {"until match 0.5\n", 3, "script:1: timed out"},
+        {"tap-at 0.5 0.5\ntap-at 0 0\nkey Space down\nframes 1\nkey Space up\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::error_code ec;
+        fs::remove(tracePath, ec);
+        const Result r = runScript(c.script, {"--quit-after", "5"});
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.stderrPart), std::string::npos) << r.err;
+        if (c.code == 2) {
+            EXPECT_FALSE(fs::exists(tracePath)) << "a bad script must stop the run before it starts";
+        } else {
+            traceLines(tracePath);
+        }
+    }
+}
+
+TEST_F(BinaryTest, ScriptedWaitsAdvanceGameTime) {
+    // Two waits of 0.5 s then a quit: the quit comes at frame 60, well before --quit-after.
+    const Result r = runScript("wait 0.5\nwait 0.5\nquit\n", {"--quit-after", "5"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto trace = traceLines(tracePath);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_NE(trace.back().find("\"f\":60,\"ev\":\"quit\""), std::string::npos) << trace.back();
+}
+
+TEST_F(BinaryTest, ScreenshotsArePngFiles) {
+    const fs::path atExit = root() / "exit.png", scripted = root() / "scripted.png";
+    const Result r = runScript("frames 2\nscreenshot " + scripted.string() + "\nframes 1\n",
+                               {"--screenshot", atExit.string(), "--window", "640x360"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(isPng(atExit));
+    EXPECT_TRUE(isPng(scripted));
+}
+
+TEST_F(BinaryTest, UsageErrorsExitTwoAndHelpExitsZero) {
+    const std::vector<std::pair<std::vector<std::string>, const char*>> bad = {
+        {{"--no-such-option"}, "unknown option '--no-such-option'"},
+        {{"--seed", "many"}, "--seed"},
+        {{"--quit-after"}, "needs a value"},
+        {{"--scene", "NoSuchScene"}, "Startup"},
+        {{"--script", "/nonexistent/script.txt"}, "cannot read"},
+    };
+    for (const auto& [args, part] : bad) {
+        SCOPED_TRACE(args.front());
+        const Result r = run(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+    }
+    const Result unknown = run({"--no-such-option"});
+    EXPECT_NE(unknown.err.find("usage:"), std::string::npos) << unknown.err;
+
+    const Result help = run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--data-dir"), std::string::npos);
+    EXPECT_NE(help.out.find("--quit-after"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+// The orthographic camera and software rendering of world sprites and UI into an offscreen surface.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Render.h"
+#include "engine/SdlRenderContext.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+using namespace engine;
+
+namespace {
+
+Camera& addCamera(World& world, Vec3 at, float size = 5.0f) {
+    auto& o = world.createObject("Main Camera");
+    o.setLocalPosition(at);
+    auto& cam = o.addComponent<Camera>();
+    cam.orthographicSize = size;
+    world.flushAwake();
+    return cam;
+}
+
+class CameraTest : public ::testing::Test {
+protected:
+    void SetUp() override { Screen::setSize(1280, 720); }
+    void TearDown() override { Screen::setSize(0, 0); }
+    World world;
+};
+
+/// A 320x180 software surface with a camera of size 5 at the origin: 18 pixels per world unit.
+class SoftwareRender : public ::testing::Test {
+protected:
+    static constexpr int kW = 320, kH = 180;
+    static constexpr Color kBackground{20, 40, 60, 255};
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        Screen::setSize(kW, kH);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        ctx = std::make_unique<SdlRenderContext>(renderer);
+        camera = &addCamera(world, {0, 0, -10});
+        camera->background = kBackground;
+    }
+    void TearDown() override {
+        world.clear();
+        ctx.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        Screen::setSize(0, 0);
+    }
+
+    /// Left half red, right half blue: 4x2 pixels, 2 pixels per unit, so 2x1 world units (36x18 pixels).
+    static SpriteRef halves() {
+        auto px = std::make_shared<Pixmap>(4, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) {
+                std::uint8_t* p = px->pixel(x, y);
+                p[0] = x < 2 ? 255 : 0;
+                p[1] = 0;
+                p[2] = x < 2 ? 0 : 255;
+                p[3] = 255;
+            }
+        return Sprite::fromPixmap("halves", px, 2.0f);
+    }
+    static SpriteRef solid(Color c) {
+        auto px = std::make_shared<Pixmap>(2, 2);
+        for (int i = 0; i < 4; ++i) {
+            px->rgba[i * 4 + 0] = c.r;
+            px->rgba[i * 4 + 1] = c.g;
+            px->rgba[i * 4 + 2] = c.b;
+            px->rgba[i * 4 + 3] = c.a;
+        }
+        return Sprite::fromPixmap("solid", px, 2.0f);
+    }
+    SpriteRenderer& spriteAt(const std::string& name, SpriteRef sprite, Vec3 at, GameObject* parent = nullptr) {
+        auto& o = world.createObject(name, parent);
+        o.setLocalPosition(at);
+        auto& r = o.addComponent<SpriteRenderer>();
+        r.sprite = std::move(sprite);
+        return r;
+    }
+    void renderFrame() {
+        renderWorld(world, *ctx);
+        UISystem::draw(world, *ctx);
+        frame = Pixmap(kW, kH);
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), kW * 4), 0);
+    }
+    Color at(int x, int y) const {
+        const std::uint8_t* p = frame.pixel(x, y);
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static bool isRed(Color c) { return c.r > 200 && c.g < 40 && c.b < 40; }
+    static bool isBlue(Color c) { return c.b > 200 && c.r < 40 && c.g < 40; }
+
+    World world;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlRenderContext> ctx;
+    Camera* camera = nullptr;
+    Pixmap frame;
+};
+
+}  // namespace
+
+TEST_F(CameraTest, ShowsTwiceTheSizeHighAndTheAspectWideAroundItsPosition) {
+    Camera& cam = addCamera(world, {2, -1, -10});
+    EXPECT_FLOAT_EQ(cam.pixelsPerUnit(), 72.0f);
+    const Vec3 topLeft = cam.screenToWorldPoint({0, 0, 0});
+    const Vec3 bottomRight = cam.screenToWorldPoint({1280, 720, 0});
+    EXPECT_NEAR(bottomRight.x - topLeft.x, 17.777f, 1e-3f);
+    EXPECT_NEAR(topLeft.y - bottomRight.y, 10.0f, 1e-4f);
+    EXPECT_NEAR(topLeft.x, 2 - 8.8889f, 1e-3f);
+    EXPECT_NEAR(topLeft.y, -1 + 5.0f, 1e-4f);
+    EXPECT_EQ(cam.worldToScreenPoint({2, -1, 0}), (Vec2{640, 360}));
+
+    const Vec2 screens[] = {{0, 0}, {1280, 720}, {17.5f, 700.25f}, {640, 1}};
+    for (Vec2 s : screens) {
+        const Vec2 back = cam.worldToScreenPoint(cam.screenToWorldPoint({s.x, s.y, 0}));
+        EXPECT_NEAR(back.x, s.x, 1e-3f);
+        EXPECT_NEAR(back.y, s.y, 1e-3f);
+    }
+}
+
+TEST_F(CameraTest, MainIsTheFirstLiveEnabledCameraOnAnActiveObject) {
+    EXPECT_EQ(Camera::main(), nullptr);
+    Camera& first = addCamera(world, {});
+    Camera& second = addCamera(world, {});
+    EXPECT_EQ(Camera::main(), &first);
+    first.setEnabled(false);
+    EXPECT_EQ(Camera::main(), &second);
+    first.setEnabled(true);
+    first.gameObject().setActive(false);
+    EXPECT_EQ(Camera::main(), &second);
+    world.destroy(second.gameObject());
+    world.endOfFrame(0, false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    first.gameObject().setActive(true);
+    EXPECT_EQ(Camera::main(), &first);
+}
+
+TEST_F(SoftwareRender, DrawsASpriteAtItsWorldPlaceWithItsPivotOnTheObject) {
+    spriteAt("s", halves(), {1, 1, 0});  // centre on screen (178, 72); 36x18 pixels
+    renderFrame();
+    EXPECT_TRUE(isRed(at(169, 72)));
+    EXPECT_TRUE(isBlue(at(187, 72)));
+    EXPECT_EQ(at(178, 92), kBackground);  // below it
+    EXPECT_EQ(at(140, 72), kBackground);  // left of it
+    EXPECT_EQ(at(5, 5), kBackground);
+}
+
+TEST_F(SoftwareRender, MirroringRotationAndTheCameraMoveThePicture) {
+    struct Case {
+        const char* name;
+        Vec3 scale;
+        float rotation;
+        Vec3 cameraAt;
+        int redX, redY, blueX, blueY;
+    };
+    const Case cases[] = {
+        {"plain", {1, 1, 1}, 0, {0, 0, -10}, 169, 72, 187, 72},
+        {"mirrored by negative scale", {-1, 1, 1}, 0, {0, 0, -10}, 187, 72, 169, 72},
+        {"turned a quarter counter-clockwise", {1, 1, 1}, 90, {0, 0, -10}, 178, 81, 178, 63},
+        {"seen by a moved camera", {1, 1, 1}, 0, {1, 1, -10}, 151, 90, 169, 90},
+    };
+    auto& s = spriteAt("s", halves(), {1, 1, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.gameObject().setLocalScale(c.scale);
+        s.gameObject().setLocalRotation({0, 0, c.rotation});
+        camera->gameObject().setLocalPosition(c.cameraAt);
+        renderFrame();
+        EXPECT_TRUE(isRed(at(c.redX, c.redY)));
+        EXPECT_TRUE(isBlue(at(c.blueX, c.blueY)));
+    }
+}
+
+TEST_F(SoftwareRender, FlipXAndAParentsMirrorBothFlipAndTwoMirrorsCancel) {
+    auto& parent = world.createObject("fighter");
+    parent.setLocalScale({-1, 1, 1});
+    auto& s = spriteAt("body", halves(), {-1, 1, 0}, &parent);  // world (1, 1)
+    renderFrame();
+    EXPECT_TRUE(isBlue(at(169, 72)));
+    s.flipX = true;
+    renderFrame();
+    EXPECT_TRUE(isRed(at(169, 72)));
+}
+
+TEST_F(SoftwareRender, ShearedTransformsStillCoverTheirPlace) {
+    auto& parent = world.createObject("stretched");
+    parent.setLocalScale({3, 1, 1});
+    auto& s = spriteAt("leaning", solid({0, 255, 0, 255}), {0, 0, 0}, &parent);
+    s.gameObject().setLocalRotation({0, 0, 45});
+    renderFrame();
+    EXPECT_GT(at(160, 90).g, 200);
+    EXPECT_EQ(at(160, 40), kBackground);  // outside the sheared quad
+}
+
+TEST_F(SoftwareRender, SortingOrderThenCreationOrderAndCanvasChildrenStayOutOfTheWorldPass) {
+    auto& red = spriteAt("red", solid({255, 0, 0, 255}), {0, 0, 0});
+    red.sortingOrder = 1;
+    spriteAt("green", solid({0, 255, 0, 255}), {0, 0, 0});  // made later, lower order
+    auto& blue = spriteAt("blue", solid({0, 0, 255, 255}), {0, 0, 0});
+    blue.sortingOrder = 1;  // same order as red, made later: on top
+    renderFrame();
+    EXPECT_TRUE(isBlue(at(160, 90)));
+    blue.setEnabled(false);
+    renderFrame();
+    EXPECT_TRUE(isRed(at(160, 90)));
+
+    auto& ui = world.createObject("Canvas");
+    ui.addComponent<Canvas>();
+    auto& inUi = spriteAt("inUi", solid({0, 255, 0, 255}), {0, 0, 0}, &ui);
+    inUi.sortingOrder = 99;
+    renderWorld(world, *ctx);
+    frame = Pixmap(kW, kH);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), kW * 4), 0);
+    EXPECT_TRUE(isRed(at(160, 90)));
+}
+
+TEST_F(SoftwareRender, UIImagesFillAndTextDrawsWithTheCommittedFonts) {
+    auto& ui = world.createObject("Canvas");
+    ui.addComponent<Canvas>();  // 320x180 screen: 1/6 pixel per canvas unit
+    auto& gauge = world.createObject("gauge", &ui);
+    auto& rect = gauge.addComponent<UIRect>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 0.5f};
+    rect.size = {0, 0};  // the bottom half of the screen
+    auto& image = gauge.addComponent<Image>();
+    image.color = {0, 255, 0, 255};
+    image.fillMethod = FillMethod::Horizontal;
+    image.setFillAmount(0.5f);
+
+    auto& label = world.createObject("title", &ui);
+    auto& labelRect = label.addComponent<UIRect>();
+    labelRect.anchorMin = {0, 0.5f};
+    labelRect.anchorMax = {1, 1};
+    labelRect.size = {0, 0};  // the top half
+    auto& text = label.addComponent<Text>();
+    text.text = "ZANFRAY";
+    text.fontSize = 300;
+    text.display = true;
+    text.color = {255, 255, 255, 255};
+
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    renderFrame();
+    EXPECT_EQ(at(80, 135), (Color{0, 255, 0, 255}));
+    EXPECT_EQ(at(240, 135), kBackground);
+    int bright = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (at(x, y).r > 200 && at(x, y).b > 200) ++bright;
+    EXPECT_GT(bright, 200);  // the letters, about 50 pixels high
+    int brightBelow = 0;
+    for (int x = 0; x < kW; ++x)
+        if (at(x, 170).r > 200 && at(x, 170).b > 200) ++brightBelow;
+    EXPECT_EQ(brightBelow, 0);
+    ctx.reset();  // closes the fonts before the font renderer stops
+    TTF_Quit();
+}
+
+TEST_F(SoftwareRender, RadialFillSweepsClockwiseFromTwelveOrBackwardsFromTheEnd) {
+    auto& ui = world.createObject("Canvas");
+    ui.addComponent<Canvas>();
+    auto& dial = world.createObject("dial", &ui);
+    dial.addComponent<UIRect>().size = {600, 600};  // 100x100 pixels around the centre (160, 90)
+    auto& image = dial.addComponent<Image>();
+    image.sprite = solid({255, 0, 0, 255});
+    image.fillMethod = FillMethod::Radial;
+    struct Case {
+        const char* name;
+        float fill;
+        bool fromEnd;
+        bool topRight, bottomRight, bottomLeft, topLeft;
+    };
+    const Case cases[] = {
+        {"a quarter", 0.25f, false, true, false, false, false},
+        {"three quarters", 0.75f, false, true, true, true, false},
+        {"a quarter backwards", 0.25f, true, false, false, false, true},
+        {"empty", 0.0f, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image.setFillAmount(c.fill);
+        image.fillFromEnd = c.fromEnd;
+        renderFrame();
+        EXPECT_EQ(isRed(at(190, 60)), c.topRight);
+        EXPECT_EQ(isRed(at(190, 120)), c.bottomRight);
+        EXPECT_EQ(isRed(at(130, 120)), c.bottomLeft);
+        EXPECT_EQ(isRed(at(130, 60)), c.topLeft);
+    }
+}
