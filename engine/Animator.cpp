@@ -326,7 +326,7 @@ void Animator::fireEventsBetween(double from, double to, bool inclusiveStart) {
     };
     std::vector<Due> due;
     const auto reached = [&](double t) {
-        return t <= to + kTimeEpsilon && (t >= from || (inclusiveStart && t >= from - kTimeEpsilon));
+        return t <= to + kTimeEpsilon && (t > from + kTimeEpsilon || (inclusiveStart && t >= from - kTimeEpsilon));
     };
     if (loops(*clip)) {
         const double length = clip->length;

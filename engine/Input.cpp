@@ -1,12 +1,12 @@
 #include "engine/Input.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <set>
+
+#include <SDL2/SDL.h>
 
 #include "engine/Log.h"
 
@@ -48,19 +48,32 @@ SDL_Keycode keycodeOf(const std::string& name) {
 
 int padIndex(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(PadButton::A);
-        case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(PadButton::B);
-        case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(PadButton::X);
-        case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(PadButton::Y);
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(PadButton::LeftShoulder);
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(PadButton::RightShoulder);
-        case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(PadButton::Start);
-        case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(PadButton::Back);
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(PadButton::DpadUp);
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(PadButton::DpadDown);
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(PadButton::DpadLeft);
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(PadButton::DpadRight);
-        default: return -1;
+        case SDL_CONTROLLER_BUTTON_A:
+            return static_cast<int>(PadButton::A);
+        case SDL_CONTROLLER_BUTTON_B:
+            return static_cast<int>(PadButton::B);
+        case SDL_CONTROLLER_BUTTON_X:
+            return static_cast<int>(PadButton::X);
+        case SDL_CONTROLLER_BUTTON_Y:
+            return static_cast<int>(PadButton::Y);
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return static_cast<int>(PadButton::LeftShoulder);
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return static_cast<int>(PadButton::RightShoulder);
+        case SDL_CONTROLLER_BUTTON_START:
+            return static_cast<int>(PadButton::Start);
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return static_cast<int>(PadButton::Back);
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return static_cast<int>(PadButton::DpadUp);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return static_cast<int>(PadButton::DpadDown);
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return static_cast<int>(PadButton::DpadLeft);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return static_cast<int>(PadButton::DpadRight);
+        default:
+            return -1;
     }
 }
 

@@ -9,16 +9,31 @@ union SDL_Event;
 namespace engine {
 
 /// Logical game-pad buttons the game binds (mapped through SDL's controller mappings).
-enum class PadButton { A, B, X, Y, LeftShoulder, RightShoulder, Start, Back, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+enum class PadButton {
+    A,
+    B,
+    X,
+    Y,
+    LeftShoulder,
+    RightShoulder,
+    Start,
+    Back,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Count
+};
 
 /// Keyboard, game controller and pointer state for the current frame (frame order step 1).
 class Input {
 public:
-    /// The "Horizontal" axis: keyboard (A/D, Left/Right; both held = 0) and every controller (left stick with a
-    /// 0.25 dead zone, d-pad), the value of largest magnitude, in [-1, 1]. "Vertical" likewise (W/S, Up/Down,
-    /// stick up positive). Unknown axis names read 0.
+    /// The "Horizontal" axis: keyboard (A/D, Left/Right; both held = 0) and every controller (left stick with
+    /// a 0.25 dead zone, d-pad), the value of largest magnitude, in [-1, 1]. "Vertical" likewise (W/S,
+    /// Up/Down, stick up positive). Unknown axis names read 0.
     static float getAxis(const std::string& name);
-    /// Key held / went down this frame / went up this frame, by SDL key name ("Space", "J", "Left", "Escape").
+    /// Key held / went down this frame / went up this frame, by SDL key name ("Space", "J", "Left",
+    /// "Escape").
     static bool key(const std::string& sdlKeyName);
     static bool keyDown(const std::string& sdlKeyName);
     static bool keyUp(const std::string& sdlKeyName);
@@ -45,6 +60,7 @@ public:
     static void openControllers();
     /// Rumbles every controller that can (vibration). Returns whether any could.
     static bool rumble(float strength, int milliseconds);
+    /// Closes the controllers and forgets every key, button and edge.
     static void shutdown();
 };
 

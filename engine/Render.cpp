@@ -1,9 +1,9 @@
 #include "engine/Render.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <SDL2/SDL.h>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -32,8 +32,8 @@ void unregisterCamera(Camera* camera) { std::erase(cameras(), camera); }
 
 // --- Sprite ---
 
-std::shared_ptr<Sprite> Sprite::fromPixmap(std::string name, std::shared_ptr<const Pixmap> pixels, float pixelsPerUnit,
-                                           Vec2 pivot) {
+std::shared_ptr<Sprite> Sprite::fromPixmap(std::string name, std::shared_ptr<const Pixmap> pixels,
+                                           float pixelsPerUnit, Vec2 pivot) {
     auto sprite = std::make_shared<Sprite>();
     sprite->m_name = std::move(name);
     sprite->m_pixels = pixels ? std::move(pixels) : std::make_shared<const Pixmap>();
@@ -51,17 +51,18 @@ SDL_Texture* Sprite::texture(SDL_Renderer* renderer) const {
     if (m_texture && m_texRenderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration))
         return m_texture;
     // Another renderer (or the old one is gone): drop the stale texture without touching a dead renderer.
-    if (m_texture && SdlRenderContext::textureAlive(m_texRenderer, m_texGeneration)) SDL_DestroyTexture(m_texture);
+    if (m_texture && SdlRenderContext::textureAlive(m_texRenderer, m_texGeneration))
+        SDL_DestroyTexture(m_texture);
     m_texture = nullptr;
     m_texRenderer = renderer;
     m_texGeneration = SdlRenderContext::textureGeneration(renderer);
     if (m_pixels->rgba.size() < static_cast<size_t>(m_pixels->width) * m_pixels->height * 4) {
-        debugLogOnce("sprite-size:" + m_name, "sprite '" + m_name + "' has fewer pixels than its size; not drawn");
+        debugLogOnce("sprite-size:" + m_name,
+                     "sprite '" + m_name + "' has fewer pixels than its size; not drawn");
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, m_pixels->width,
-                                         m_pixels->height);
+    SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         m_pixels->width, m_pixels->height);
     if (!tex) {
         debugLogOnce("sprite-texture:" + m_name,
                      "cannot make a texture for sprite '" + m_name + "': " + std::string(SDL_GetError()));
@@ -69,12 +70,14 @@ SDL_Texture* Sprite::texture(SDL_Renderer* renderer) const {
     }
     SDL_UpdateTexture(tex, nullptr, m_pixels->rgba.data(), m_pixels->width * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     m_texture = tex;
     return m_texture;
 }
 
 Sprite::~Sprite() {
-    if (m_texture && SdlRenderContext::textureAlive(m_texRenderer, m_texGeneration)) SDL_DestroyTexture(m_texture);
+    if (m_texture && SdlRenderContext::textureAlive(m_texRenderer, m_texGeneration))
+        SDL_DestroyTexture(m_texture);
 }
 
 // --- Camera ---

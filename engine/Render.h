@@ -78,12 +78,14 @@ public:
     /// Draws a sprite in screen pixels (UI): `dst` rectangle x, y (top left), w, h; optional source
     /// sub-rectangle in 0..1 of the picture for fills (u0, v0 top left, u1, v1), rotation about the centre.
     virtual void drawSpriteScreen(const Sprite& sprite, float x, float y, float w, float h, Color tint,
-                                  float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1,
-                                  float angleDeg = 0, bool flipX = false) = 0;
+                                  float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1, float angleDeg = 0,
+                                  bool flipX = false) = 0;
     /// A filled rectangle in screen pixels.
     virtual void fillRectScreen(float x, float y, float w, float h, Color color) = 0;
+    /// The target's size in pixels.
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
+    /// The SDL renderer behind it, or null (a recording context in tests).
     virtual SDL_Renderer* sdl() const = 0;
 };
 
@@ -91,6 +93,7 @@ public:
 class Drawable : public Component {
 public:
     int sortingOrder = 0;
+    /// Draws the component; called once per rendered frame, must not change the scene.
     virtual void draw(RenderContext& ctx) = 0;
 };
 
@@ -100,6 +103,7 @@ public:
     SpriteRef sprite;
     Color color{};
     bool flipX = false;
+    /// Draws the sprite tinted by `color`, mirrored once more when `flipX`.
     void draw(RenderContext& ctx) override;
 };
 

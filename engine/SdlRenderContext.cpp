@@ -1,10 +1,10 @@
 #include "engine/SdlRenderContext.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+
+#include <SDL2/SDL.h>
 
 #include "engine/UI.h"
 
@@ -72,8 +72,10 @@ void SdlRenderContext::drawSprite(const Sprite& sprite, const Affine2& worldTran
     const float ppu = sprite.pixelsPerUnit();
     const Vec2 pivot = sprite.pivot();
     // Picture pixels (top left origin, y down) to the sprite's local units (pivot origin, y up).
-    const Affine2 fromPixels{1.0f / ppu, 0.0f, 0.0f, -1.0f / ppu, -pivot.x * w / ppu, (1.0f - pivot.y) * h / ppu};
-    const Affine2 m = Camera::worldToScreenTransform(Camera::main(), screenW, screenH) * worldTransform * fromPixels;
+    const Affine2 fromPixels{
+        1.0f / ppu, 0.0f, 0.0f, -1.0f / ppu, -pivot.x * w / ppu, (1.0f - pivot.y) * h / ppu};
+    const Affine2 m =
+        Camera::worldToScreenTransform(Camera::main(), screenW, screenH) * worldTransform * fromPixels;
 
     const bool mirrored = m.determinant() < 0.0f;
     const Vec2 axisX = mirrored ? Vec2{-m.a, -m.b} : Vec2{m.a, m.b};
@@ -98,11 +100,12 @@ void SdlRenderContext::drawSprite(const Sprite& sprite, const Affine2& worldTran
     const float dw = w * lx, dh = h * ly;
     const SDL_FRect dst{centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
     const double angle = std::atan2(axisX.y, axisX.x) * 180.0 / 3.14159265358979323846;
-    SDL_RenderCopyExF(m_renderer, tex, nullptr, &dst, angle, nullptr, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderCopyExF(m_renderer, tex, nullptr, &dst, angle, nullptr,
+                      mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
-void SdlRenderContext::drawSpriteScreen(const Sprite& sprite, float x, float y, float w, float h, Color tint, float u0,
-                                        float v0, float u1, float v1, float angleDeg, bool flipX) {
+void SdlRenderContext::drawSpriteScreen(const Sprite& sprite, float x, float y, float w, float h, Color tint,
+                                        float u0, float v0, float u1, float v1, float angleDeg, bool flipX) {
     if (!(w > 0.0f) || !(h > 0.0f)) return;
     SDL_Texture* tex = sprite.texture(m_renderer);
     if (!tex) return;
@@ -115,7 +118,8 @@ void SdlRenderContext::drawSpriteScreen(const Sprite& sprite, float x, float y, 
     const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
     const SDL_FRect dst{x, y, w, h};
     applyTint(tex, tint);
-    SDL_RenderCopyExF(m_renderer, tex, &src, &dst, angleDeg, nullptr, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderCopyExF(m_renderer, tex, &src, &dst, angleDeg, nullptr,
+                      flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 void SdlRenderContext::fillRectScreen(float x, float y, float w, float h, Color color) {

@@ -10,6 +10,7 @@ namespace engine {
 /// destroyed before it: its destructor tells every cached texture of that renderer that it is gone.
 class SdlRenderContext : public RenderContext {
 public:
+    /// Draws through `renderer`, which must outlive this context.
     explicit SdlRenderContext(SDL_Renderer* renderer);
     ~SdlRenderContext() override;
     SdlRenderContext(const SdlRenderContext&) = delete;
@@ -18,9 +19,11 @@ public:
     /// Maps the sprite's pixels through the world transform and the main camera; mirroring flips it, shear
     /// (rare) draws it as two triangles.
     void drawSprite(const Sprite& sprite, const Affine2& worldTransform, Color tint = {}) override;
+    /// Screen-space sprite with an optional source sub-rectangle (fills), rotation and mirror.
     void drawSpriteScreen(const Sprite& sprite, float x, float y, float w, float h, Color tint, float u0 = 0,
                           float v0 = 0, float u1 = 1, float v1 = 1, float angleDeg = 0,
                           bool flipX = false) override;
+    /// Alpha-blended flat rectangle in screen pixels.
     void fillRectScreen(float x, float y, float w, float h, Color color) override;
     /// The renderer's output size in pixels.
     int screenWidth() const override;

@@ -1,14 +1,14 @@
 #include "engine/UI.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <tuple>
 #include <vector>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
@@ -156,7 +156,8 @@ TTF_Font* fontFor(bool display, int px, int outline) {
     } else {
         font = TTF_OpenFont(path.c_str(), px);
         if (!font)
-            debugLogOnce("font:open:" + path, "cannot open font " + path + ": " + std::string(TTF_GetError()));
+            debugLogOnce("font:open:" + path,
+                         "cannot open font " + path + ": " + std::string(TTF_GetError()));
         else if (outline > 0)
             TTF_SetFontOutline(font, outline);
     }
@@ -215,7 +216,8 @@ bool isRaycastTarget(const GameObject& object) {
     if (!object.getComponent<UIRect>()) return false;
     for (const auto& c : object.components()) {
         if (!c->enabled()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(c.get()); image && image->raycastTarget) return true;
+        if (const auto* image = dynamic_cast<const Image*>(c.get()); image && image->raycastTarget)
+            return true;
         if (dynamic_cast<const PointerHandler*>(c.get())) return true;
     }
     return false;
@@ -242,7 +244,8 @@ void eachHandler(GameObject& object, bool all, Call call) {
     Handle self(object);
     std::vector<PointerHandler*> handlers;
     for (const auto& c : object.components())
-        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (all || c->enabled())) handlers.push_back(h);
+        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (all || c->enabled()))
+            handlers.push_back(h);
     for (PointerHandler* h : handlers) {
         if (!self) return;
         call(*h);
@@ -304,7 +307,8 @@ void Image::draw(RenderContext& ctx) {
     const GameObject& object = gameObject();
     const UIRect* rt = object.getComponent<UIRect>();
     if (!rt) {
-        debugLogOnce("image-rect:" + object.name(), "image on '" + object.name() + "' has no UIRect; not drawn");
+        debugLogOnce("image-rect:" + object.name(),
+                     "image on '" + object.name() + "' has no UIRect; not drawn");
         return;
     }
     const Layout layout = layoutOf(object);
@@ -362,7 +366,8 @@ void Image::draw(RenderContext& ctx) {
         std::vector<SDL_Vertex> vertices{vertex({cx, cy})};
         for (float t : turns) vertices.push_back(vertex(boundary(t)));
         std::vector<int> indices;
-        for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+        for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i)
+            indices.insert(indices.end(), {0, i, i + 1});
         if (tex) {
             SDL_SetTextureColorMod(tex, 255, 255, 255);
             SDL_SetTextureAlphaMod(tex, 255);
@@ -375,11 +380,15 @@ void Image::draw(RenderContext& ctx) {
     // The shown part, in the picture's own orientation (0..1 across the rectangle, v from the top).
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (fillMethod == FillMethod::Horizontal) {
-        if (fillFromEnd) u0 = 1 - m_fill;
-        else u1 = m_fill;
+        if (fillFromEnd)
+            u0 = 1 - m_fill;
+        else
+            u1 = m_fill;
     } else if (fillMethod == FillMethod::Vertical) {
-        if (fillFromEnd) v1 = m_fill;  // from the top
-        else v0 = 1 - m_fill;          // from the bottom
+        if (fillFromEnd)
+            v1 = m_fill;  // from the top
+        else
+            v0 = 1 - m_fill;  // from the bottom
     }
     // Where that part lands on the screen: mirrored rectangles take it from the other side.
     const float du0 = flipX ? 1 - u1 : u0, du1 = flipX ? 1 - u0 : u1;
@@ -410,7 +419,8 @@ void Text::releaseFonts() {
 }
 
 void Text::dropTexture() {
-    if (m_texture && SdlRenderContext::textureAlive(m_renderer, m_texGeneration)) SDL_DestroyTexture(m_texture);
+    if (m_texture && SdlRenderContext::textureAlive(m_renderer, m_texGeneration))
+        SDL_DestroyTexture(m_texture);
     m_texture = nullptr;
     m_renderer = nullptr;
     m_texGeneration = 0;
@@ -418,23 +428,29 @@ void Text::dropTexture() {
 }
 
 bool Text::cacheMatches(SDL_Renderer* renderer, int px) const {
-    return m_texture && m_renderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration) &&
+    // A build that produced no texture (no font, too large) is cached as well, so it is not retried each
+    // frame.
+    return m_renderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration) &&
            m_cachedText == text && m_cachedPx == px && m_cachedDisplay == display && m_cachedAlign == align &&
            m_cachedColor.r == color.r && m_cachedColor.g == color.g && m_cachedColor.b == color.b &&
-           m_cachedOutline == outline;
+           m_cachedOutline == outline && m_cachedOutlineWidth == outlineWidth;
 }
 
-void Text::rebuild(SDL_Renderer* renderer, int px) {
+void Text::rebuild(SDL_Renderer* renderer, int px, float pxPerUnit) {
     dropTexture();
+    m_renderer = renderer;
+    m_texGeneration = SdlRenderContext::textureGeneration(renderer);
     m_cachedText = text;
     m_cachedPx = px;
     m_cachedDisplay = display;
     m_cachedAlign = align;
     m_cachedColor = color;
     m_cachedOutline = outline;
+    m_cachedOutlineWidth = outlineWidth;
     TTF_Font* font = fontFor(display, px, 0);
     if (!font) return;
-    const int outlinePx = outline.a > 0 ? std::max(1, static_cast<int>(std::lround(px * 0.06f))) : 0;
+    const float widthPx = outlineWidth > 0 ? outlineWidth * pxPerUnit : px * 0.06f;
+    const int outlinePx = outline.a > 0 ? std::clamp(static_cast<int>(std::lround(widthPx)), 1, 64) : 0;
     TTF_Font* outlineFont = outlinePx > 0 ? fontFor(display, px, outlinePx) : nullptr;
 
     const SDL_Color fill{color.r, color.g, color.b, 255};
@@ -464,7 +480,9 @@ void Text::rebuild(SDL_Renderer* renderer, int px) {
         SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, color.r, color.g, color.b, 0));
         int y = 0;
         for (const Line& line : lines) {
-            const int x = align == TextAlign::Left ? 0 : align == TextAlign::Right ? width - line.w : (width - line.w) / 2;
+            const int x = align == TextAlign::Left    ? 0
+                          : align == TextAlign::Right ? width - line.w
+                                                      : (width - line.w) / 2;
             if (line.edge) {
                 SDL_SetSurfaceBlendMode(line.edge, SDL_BLENDMODE_NONE);
                 SDL_Rect at{x, y, line.edge->w, line.edge->h};
@@ -481,10 +499,12 @@ void Text::rebuild(SDL_Renderer* renderer, int px) {
         m_texture = SDL_CreateTextureFromSurface(renderer, canvas);
         if (m_texture) {
             SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
-            m_renderer = renderer;
-            m_texGeneration = SdlRenderContext::textureGeneration(renderer);
+            SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
             m_texW = width;
             m_texH = height;
+        } else {
+            debugLogOnce("text-texture:" + gameObject().name(),
+                         "cannot make the text texture of '" + gameObject().name() + "': " + SDL_GetError());
         }
         SDL_FreeSurface(canvas);
     }
@@ -502,13 +522,16 @@ void Text::draw(RenderContext& ctx) {
     if (!renderer || !rt) return;
     const Layout layout = layoutOf(object);
     const UIRect::Rect r = toScreen(shownRect(layout), canvasScale(rt->canvas()));
-    const float pxf = fontSize * canvasScale(rt->canvas()) * std::fabs(layout.frame.sy);
+    const float pxPerUnit = canvasScale(rt->canvas()) * std::fabs(layout.frame.sy);
+    const float pxf = fontSize * pxPerUnit;
     if (!(pxf >= 1.0f)) return;
     const int px = std::min(static_cast<int>(std::lround(pxf)), 1024);
-    if (!cacheMatches(renderer, px)) rebuild(renderer, px);
+    if (!cacheMatches(renderer, px)) rebuild(renderer, px, pxPerUnit);
     if (!m_texture) return;
     const float w = static_cast<float>(m_texW), h = static_cast<float>(m_texH);
-    const float x = align == TextAlign::Left ? r.x : align == TextAlign::Right ? r.x + r.w - w : r.x + (r.w - w) * 0.5f;
+    const float x = align == TextAlign::Left    ? r.x
+                    : align == TextAlign::Right ? r.x + r.w - w
+                                                : r.x + (r.w - w) * 0.5f;
     const SDL_FRect dst{x, r.y + (r.h - h) * 0.5f, w, h};
     SDL_SetTextureAlphaMod(m_texture, color.a);
     SDL_RenderCopyF(renderer, m_texture, nullptr, &dst);

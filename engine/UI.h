@@ -12,8 +12,8 @@ namespace engine {
 
 class Camera;
 
-/// A pointer event: which pointer (mouse = 0, each touch finger its own id > 0), where (screen pixels) and the
-/// camera that rendered the press (null for the screen-space canvas).
+/// A pointer event: which pointer (mouse = 0, each touch finger its own id > 0), where (screen pixels) and
+/// the camera that rendered the press (null for the screen-space canvas).
 struct PointerEvent {
     int pointerId = 0;
     Vec2 position{};
@@ -24,7 +24,9 @@ struct PointerEvent {
 class PointerHandler {
 public:
     virtual ~PointerHandler() = default;
+    /// The pointer went down on this object (or on a child without handlers of its own).
     virtual void onPointerDown(const PointerEvent& e) {}
+    /// The pointer that pressed this object moved (wherever it is now).
     virtual void onDrag(const PointerEvent& e) {}
     /// Released (anywhere); `over` says whether the pointer is still over the pressed object.
     virtual void onPointerUp(const PointerEvent& e, bool over) {}
@@ -44,9 +46,9 @@ public:
 
 /// Where a UI object sits in its parent's rectangle (canvas units; y up like the world, origin bottom left).
 /// anchorMin/anchorMax in 0..1 of the parent; equal anchors place a rectangle of `size` at `anchoredPosition`
-/// from the anchor; different ones stretch with `size` added (may be negative) like a margin. The object's local
-/// scale (x, y) scales the shown and hit rectangle about the pivot, children included; UI ignores rotation.
-/// Objects without a UIRect between UI objects pass their parent's rectangle through.
+/// from the anchor; different ones stretch with `size` added (may be negative) like a margin. The object's
+/// local scale (x, y) scales the shown and hit rectangle about the pivot, children included; UI ignores
+/// rotation. Objects without a UIRect between UI objects pass their parent's rectangle through.
 class UIRect : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
@@ -56,7 +58,9 @@ public:
     Vec2 size{100, 100};
 
     /// The rectangle in canvas units: x, y bottom left, w, h.
-    struct Rect { float x, y, w, h; };
+    struct Rect {
+        float x, y, w, h;
+    };
     /// The rectangle as shown (scales applied), in canvas units.
     Rect canvasRect() const;
     /// The rectangle as shown, in screen pixels, top left origin: x, y top left, w, h.
@@ -104,7 +108,8 @@ public:
     float fontSize = 48;  ///< canvas units
     Color color{255, 255, 255, 255};
     Color outline{0, 0, 0, 0};  ///< alpha 0: none
-    bool display = false;  ///< the bold display face instead of the text face
+    float outlineWidth = 0;     ///< canvas units; 0: 6% of fontSize
+    bool display = false;       ///< the bold display face instead of the text face
     TextAlign align = TextAlign::Center;
     /// Draws the text in its rectangle (vertically centred); draws nothing when the font is missing.
     void draw(RenderContext& ctx) override;
@@ -114,13 +119,14 @@ public:
 
 private:
     bool cacheMatches(SDL_Renderer* renderer, int px) const;
-    void rebuild(SDL_Renderer* renderer, int px);
+    void rebuild(SDL_Renderer* renderer, int px, float pxPerUnit);
     void dropTexture();
 
     std::string m_cachedText;
     int m_cachedPx = 0;
     Color m_cachedColor{};
     Color m_cachedOutline{};
+    float m_cachedOutlineWidth = 0;
     bool m_cachedDisplay = false;
     TextAlign m_cachedAlign = TextAlign::Center;
     SDL_Texture* m_texture = nullptr;
@@ -134,6 +140,7 @@ private:
 class Button : public Component, public PointerHandler {
 public:
     bool interactable = true;
+    /// Callbacks; each may change the UI, load a scene or end the button.
     std::function<void()> onClick;
     std::function<void()> onPress;
     std::function<void()> onRelease;
@@ -157,9 +164,10 @@ private:
 /// Every pointer (mouse, each finger) keeps its own press target until it is released.
 class UISystem {
 public:
-    /// Delivers a pointer going down: the topmost active raycast target (an Image with raycastTarget, a Button
-    /// or a PointerHandler component) under it is hit; its nearest object (itself or an ancestor) with
-    /// PointerHandlers gets onPointerDown. Returns the object that got it (the hit object when no handler), or null.
+    /// Delivers a pointer going down: the topmost active raycast target (an Image with raycastTarget, a
+    /// Button or a PointerHandler component) under it is hit; its nearest object (itself or an ancestor) with
+    /// PointerHandlers gets onPointerDown. Returns the object that got it (the hit object when no handler),
+    /// or null.
     static GameObject* pointerDown(World& world, const PointerEvent& e);
     /// Delivers a move of a held pointer as onDrag to its press target (while that is active).
     static void pointerMove(World& world, const PointerEvent& e);

@@ -24,14 +24,14 @@ roster=(
 "BaxRun|Bax Run|en-us+m3|42|160|warm|Bax Run! Step into the ring!|Bax Run stands tall. Who's next?|No... Bax Run... falls."
 "FenZu|Fen Zoo|en-gb+m1|55|175|bright|Fen Zoo is here. Fight me!|Too fast for you!|Ugh... I'll be back."
 "RoxBel|Rox Bell|en-us+f2|60|170|bright|Rox Bell! Let's dance!|Rox Bell never misses!|Argh... not today."
-"NiaRo|Nee-ah Roe|en-gb+f4|70|180|bright|Nee-ah Roe! Ready to lose?|Nee-ah Roe wins! Easy!|Oh no... Nee-ah Roe is down."
+"NiaRo|Nee-ah Roe|en-gb+m4|50|170|mid|Nee-ah Roe! Ready to lose?|Nee-ah Roe wins! Easy!|Oh no... Nee-ah Roe is down."
 "VeeBrax|Vee Brax|en-gb-scotland+m7|30|150|warm|Vee Brax! Come and get it!|Vee Brax crushes all!|Ooh... you got lucky."
 "ZorEn|Zorr Enn|en-us+m5|48|165|mid|Zorr Enn! Face your fate!|Zorr Enn is victorious!|Agh... Zorr Enn yields."
 "FenZuIr|Fen Zoo Eer|en-gb-x-rp+m2|58|185|mid|Fen Zoo Eer enters! Bow down!|Fen Zoo Eer takes the crown!|No... impossible..."
 "UrbVex|Urb Vex|en-us+m6|35|155|warm|Urb Vex! Prepare yourself!|Nobody stops Urb Vex!|Ungh... Urb Vex is beaten."
 "WilBro|Will Bro|en-029+m4|45|170|mid|Will Bro is in the house!|Will Bro, champion!|Aw man... I'm done."
 "IbbErn|Ib Ern|en-gb-x-gbclan+m1|40|160|warm|Ib Ern! Show me your best!|Ib Ern wins, as always!|Oof... Ib Ern falls."
-"QuaNir|Kwah Neer|en-us-nyc+m2|52|180|bright|Kwah Neer! Let's go!|Kwah Neer, too strong!|Ahh... next time."
+"QuaNir|Kwah Neer|en-us-nyc+f4|66|180|bright|Kwah Neer! Let's go!|Kwah Neer, too strong!|Ahh... next time."
 "QuaVel|Kwah Vell|en-gb+f3|64|175|bright|Kwah Vell! You're mine!|Kwah Vell shines again!|Oh... Kwah Vell is down."
 "EzzBin|Ezz Bin|en-gb-x-gbcwmd+m3|38|150|warm|Ezz Bin! Time to fight!|Ezz Bin is unstoppable!|Hngh... you win this one."
 "XanRue|Zan Roo|en-us+f5|56|170|mid|Zan Roo! Try to keep up!|Zan Roo reigns supreme!|No... Zan Roo... fades."
@@ -59,7 +59,7 @@ make_line() {
     # shellcheck disable=SC2046
     sox "$raw" -r 44100 -c 1 "$shaped" \
         gain -8 highpass 90 lowpass 9000 $(eq_for "$colour") \
-        compand 0.005,0.12 -70,-70,-45,-30,-20,-12,0,-7 -3 -20 0.02 \
+        compand 0.005,0.15 -70,-70,-50,-32,-30,-16,-15,-9,0,-6 -2 -20 0.02 \
         silence 1 0.02 -42d reverse silence 1 0.05 -42d reverse
 
     if [[ "$special" == 1 ]]; then

@@ -23,7 +23,7 @@ constexpr Scale kMinor{0, 2, 3, 5, 7, 8, 10};
 constexpr Scale kPhrygian{0, 1, 3, 5, 7, 8, 10};
 constexpr Scale kMajor{0, 2, 4, 5, 7, 9, 11};
 constexpr Scale kDorian{0, 2, 3, 5, 7, 9, 10};
-constexpr float kMusicRms = 0.075f;   // about -22.5 dBFS: well under the effects and the voice lines
+constexpr float kMusicRms = 0.063f;   // about -24 dBFS: well under the effects and the voice lines
 constexpr float kMusicCeiling = 0.62f;  // peaks bend smoothly below about -4 dBFS
 
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }

@@ -1,10 +1,10 @@
 // Keyboard state and the "Horizontal" axis from scripted keys, and the device services' traces.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -29,14 +29,8 @@ TEST_F(InputTest, HorizontalAxisFromHeldKeysCancelsWhenBothSidesAreHeld) {
         float axis;
     };
     const Case cases[] = {
-        {{}, 0.0f},
-        {{"D"}, 1.0f},
-        {{"A"}, -1.0f},
-        {{"Left"}, -1.0f},
-        {{"Right"}, 1.0f},
-        {{"A", "D"}, 0.0f},
-        {{"Left", "D"}, 0.0f},
-        {{"Left", "A"}, -1.0f},
+        {{}, 0.0f},        {{"D"}, 1.0f},      {{"A"}, -1.0f},        {{"Left"}, -1.0f},
+        {{"Right"}, 1.0f}, {{"A", "D"}, 0.0f}, {{"Left", "D"}, 0.0f}, {{"Left", "A"}, -1.0f},
         {{"Space"}, 0.0f},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/Handle.h"
 #include "engine/Physics.h"
 #include "engine/World.h"
@@ -455,4 +456,41 @@ TEST_F(PhysicsTest, DegenerateColliderGetsNoFixtureAndTheGameGoesOn) {
     collider(*o).size = {1, 1};
     frame();
     EXPECT_TRUE(collider(*o).hasFixture());
+}
+
+TEST(PhysicsInEngineTest, FramesStepTheBodiesAndEndedObjectsLoseThem) {
+    Engine engine(EngineConfig{.headless = true});
+    ASSERT_EQ(Physics::current(), &engine.physics());
+    GameObject *floor = nullptr, *faller = nullptr;
+    engine.registerScene("Drop", [&](World& w) {
+        floor = &w.createObject("Floor");
+        floor->setTag("ground");
+        floor->setLocalScale({20, 1, 1});
+        floor->addComponent<BoxCollider2D>();
+        faller = &w.createObject("Faller");
+        faller->setLocalPosition({0, 2, 0});
+        faller->addComponent<BoxCollider2D>();
+        faller->addComponent<Rigidbody2D>();
+        faller->addComponent<ContactLog>();
+    });
+    engine.loadSceneNow("Drop");
+    for (int i = 0; i < 90; ++i) engine.runFrame(1.0f / 60.0f);
+    EXPECT_NEAR(faller->worldPosition().y, 1.0f, 0.03f);
+    EXPECT_EQ(faller->getComponent<ContactLog>()->events, (Events{"enter Floor ground"}));
+
+    // A copy made during a frame moves with the velocity given right after it was made.
+    const TemplateRef shot = makeTemplate("Shot", [](GameObject& root) {
+        root.addComponent<BoxCollider2D>().isTrigger = true;
+        root.addComponent<Rigidbody2D>().gravityScale = 0.0f;
+    });
+    GameObject& copy = engine.world().instantiate(*shot, {0, 5, 0});
+    copy.getComponent<Rigidbody2D>()->setVelocity({6, 0});
+    for (int i = 0; i < 2; ++i) engine.runFrame(1.0f / 60.0f);  // at least one physics step
+    EXPECT_GT(copy.worldPosition().x, 0.0f);
+    EXPECT_EQ(engine.physics().box2d().GetBodyCount(), 3);
+
+    engine.world().destroy(*faller);
+    engine.world().destroy(copy);
+    engine.runFrame(1.0f / 60.0f);
+    EXPECT_EQ(engine.physics().box2d().GetBodyCount(), 1) << "only the floor's own static body is left";
 }

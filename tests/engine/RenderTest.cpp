@@ -1,11 +1,10 @@
 // The orthographic camera and software rendering of world sprites and UI into an offscreen surface.
-#include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
-
-#include <cstdlib>
-#include <string>
+#include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
 #include "engine/Render.h"
@@ -81,7 +80,8 @@ protected:
         }
         return Sprite::fromPixmap("solid", px, 2.0f);
     }
-    SpriteRenderer& spriteAt(const std::string& name, SpriteRef sprite, Vec3 at, GameObject* parent = nullptr) {
+    SpriteRenderer& spriteAt(const std::string& name, SpriteRef sprite, Vec3 at,
+                             GameObject* parent = nullptr) {
         auto& o = world.createObject(name, parent);
         o.setLocalPosition(at);
         auto& r = o.addComponent<SpriteRenderer>();
@@ -92,7 +92,8 @@ protected:
         renderWorld(world, *ctx);
         UISystem::draw(world, *ctx);
         frame = Pixmap(kW, kH);
-        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), kW * 4), 0);
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), kW * 4),
+                  0);
     }
     Color at(int x, int y) const {
         const std::uint8_t* p = frame.pixel(x, y);

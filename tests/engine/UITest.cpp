@@ -1,12 +1,12 @@
 // Canvas layout, pointer routing and the looks of the UI layer.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
 #include "engine/Trace.h"
@@ -52,8 +52,8 @@ struct RecordingContext : RenderContext {
     };
     std::vector<Call> calls;
     void drawSprite(const Sprite&, const Affine2&, Color) override {}
-    void drawSpriteScreen(const Sprite&, float x, float y, float w, float h, Color tint, float u0, float v0, float u1,
-                          float v1, float, bool flipX) override {
+    void drawSpriteScreen(const Sprite&, float x, float y, float w, float h, Color tint, float u0, float v0,
+                          float u1, float v1, float, bool flipX) override {
         calls.push_back({true, x, y, w, h, tint, u0, v0, u1, v1, flipX});
     }
     void fillRectScreen(float x, float y, float w, float h, Color color) override {
@@ -199,13 +199,14 @@ TEST_F(UITest, ScaledParentScalesTheShownRectButNotTheLocalUnits) {
     auto& root = canvas();
     auto& panel = element("panel", root, {400, 400});
     panel.gameObject().setLocalScale({0.5f, 0.5f, 1});
-    auto& child = element("child", panel.gameObject(), {100, 100}, {1, 0.5f});  // centred on the panel's right edge
+    auto& child =
+        element("child", panel.gameObject(), {100, 100}, {1, 0.5f});  // centred on the panel's right edge
     const auto r = child.canvasRect();
     EXPECT_NEAR(r.w, 50, 1e-3);
     EXPECT_NEAR(r.x + r.w / 2, 960 + 100, 1e-3);
     Vec2 local;
     ASSERT_TRUE(child.screenToLocal({r.x + r.w, 540}, local));  // its right edge on screen (scale 1)
-    EXPECT_NEAR(local.x, 50, 1e-3);  // half its own width, in its own units
+    EXPECT_NEAR(local.x, 50, 1e-3);                             // half its own width, in its own units
 }
 
 TEST_F(UITest, ScreenToLocalFailsWithoutACanvas) {
@@ -218,7 +219,8 @@ TEST_F(UITest, ScreenToLocalFailsWithoutACanvas) {
 TEST_F(UITest, FillAmountIsKeptWithinZeroAndOne) {
     const struct {
         float in, out;
-    } cases[] = {{-0.5f, 0}, {0, 0}, {0.3f, 0.3f}, {1, 1}, {7, 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    } cases[] = {{-0.5f, 0}, {0, 0}, {0.3f, 0.3f},
+                 {1, 1},     {7, 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     auto& image = world.createObject("gauge").addComponent<Image>();
     for (const auto& c : cases) {
         image.setFillAmount(c.in);
@@ -405,7 +407,9 @@ TEST_F(UITest, TwoPointersOnTwoControlsAreRoutedSeparately) {
     const struct {
         const char *kind, *target;
         int pointer;
-    } want[] = {{"press", "JoyStick", 1}, {"press", "FistAttackBtn", 2}, {"release", "FistAttackBtn", 2},
+    } want[] = {{"press", "JoyStick", 1},
+                {"press", "FistAttackBtn", 2},
+                {"release", "FistAttackBtn", 2},
                 {"release", "JoyStick", 1}};
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(inputs[i]);
