@@ -24,20 +24,28 @@ constexpr long kMaxPassesPerAdvance = 1000;
 
 const char* kindName(ParamKind kind) {
     switch (kind) {
-        case ParamKind::Float: return "float";
-        case ParamKind::Bool: return "bool";
-        case ParamKind::Trigger: return "trigger";
+        case ParamKind::Float:
+            return "float";
+        case ParamKind::Bool:
+            return "bool";
+        case ParamKind::Trigger:
+            return "trigger";
     }
     return "?";
 }
 
 float shape(Ease ease, float u) {
     switch (ease) {
-        case Ease::Linear: return u;
-        case Ease::Step: return 0.0f;
-        case Ease::EaseIn: return u * u;
-        case Ease::EaseOut: return 1.0f - (1.0f - u) * (1.0f - u);
-        case Ease::EaseInOut: return u * u * (3.0f - 2.0f * u);
+        case Ease::Linear:
+            return u;
+        case Ease::Step:
+            return 0.0f;
+        case Ease::EaseIn:
+            return u * u;
+        case Ease::EaseOut:
+            return 1.0f - (1.0f - u) * (1.0f - u);
+        case Ease::EaseInOut:
+            return u * u * (3.0f - 2.0f * u);
     }
     return u;
 }
@@ -51,7 +59,8 @@ float AnimCurve::evaluate(float t) const {
     if (t <= keys.front().t) return keys.front().value;
     if (t >= keys.back().t) return keys.back().value;
     // First key after t; the segment is [next - 1, next).
-    auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.t; });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.t; });
     const AnimKey& a = *(next - 1);
     const AnimKey& b = *next;
     const float span = b.t - a.t;
@@ -68,9 +77,9 @@ void Animator::noteUndeclared(const std::string& name, ParamKind kind) const {
         for (const AnimParam& p : controller->params) {
             if (p.name != name) continue;
             if (p.kind != kind)
-                debugLogOnce("animparam-kind:" + object + ":" + name, "animation parameter '" + name + "' of " +
-                                                                          object + " is a " + kindName(p.kind) +
-                                                                          ", set as a " + kindName(kind));
+                debugLogOnce("animparam-kind:" + object + ":" + name,
+                             "animation parameter '" + name + "' of " + object + " is a " + kindName(p.kind) +
+                                 ", set as a " + kindName(kind));
             return;
         }
     }
@@ -148,13 +157,20 @@ bool Animator::bind() {
     // Defaults never overwrite a value set before the controller was bound.
     for (const AnimParam& p : m_bound->params) {
         switch (p.kind) {
-            case ParamKind::Float: m_floats.emplace(p.name, p.defaultFloat); break;
-            case ParamKind::Bool: m_bools.emplace(p.name, p.defaultBool); break;
-            case ParamKind::Trigger: m_triggers.emplace(p.name, false); break;
+            case ParamKind::Float:
+                m_floats.emplace(p.name, p.defaultFloat);
+                break;
+            case ParamKind::Bool:
+                m_bools.emplace(p.name, p.defaultBool);
+                break;
+            case ParamKind::Trigger:
+                m_triggers.emplace(p.name, false);
+                break;
         }
     }
     if (m_bound->states.empty()) {
-        debugLogOnce("animentry-empty:" + gameObject().name(), "the animator of " + gameObject().name() + " has no states");
+        debugLogOnce("animentry-empty:" + gameObject().name(),
+                     "the animator of " + gameObject().name() + " has no states");
         return false;
     }
     size_t entry = 0;
@@ -162,9 +178,9 @@ bool Animator::bind() {
     if (it != m_stateIndex.end()) {
         entry = it->second;
     } else {
-        debugLogOnce("animentry:" + gameObject().name(), "entry state '" + m_bound->entryState + "' of the animator of " +
-                                                             gameObject().name() + " does not exist; using '" +
-                                                             m_bound->states[0].name + "'");
+        debugLogOnce("animentry:" + gameObject().name(),
+                     "entry state '" + m_bound->entryState + "' of the animator of " + gameObject().name() +
+                         " does not exist; using '" + m_bound->states[0].name + "'");
     }
     enter(entry, 0.0f);
     evaluatePose();
@@ -198,11 +214,21 @@ bool Animator::conditionsHold(const AnimTransition& tr) const {
     for (const AnimCondition& c : tr.conditions) {
         bool ok = false;
         switch (c.op) {
-            case CondOp::Greater: ok = getFloat(c.param) > c.threshold; break;
-            case CondOp::Less: ok = getFloat(c.param) < c.threshold; break;
-            case CondOp::IsTrue: ok = getBool(c.param); break;
-            case CondOp::IsFalse: ok = !getBool(c.param); break;
-            case CondOp::Trigger: ok = isTriggerSet(c.param); break;
+            case CondOp::Greater:
+                ok = getFloat(c.param) > c.threshold;
+                break;
+            case CondOp::Less:
+                ok = getFloat(c.param) < c.threshold;
+                break;
+            case CondOp::IsTrue:
+                ok = getBool(c.param);
+                break;
+            case CondOp::IsFalse:
+                ok = !getBool(c.param);
+                break;
+            case CondOp::Trigger:
+                ok = isTriggerSet(c.param);
+                break;
         }
         if (!ok) return false;
     }
@@ -251,15 +277,18 @@ bool Animator::tryTransition() {
 void Animator::evaluatePose() {
     m_target.clear();
     if (const auto& clip = m_bound->states[m_state].clip)
-        for (const AnimCurve& curve : clip->curves) m_target[curve.channel] = curve.evaluate(static_cast<float>(m_time));
+        for (const AnimCurve& curve : clip->curves)
+            m_target[curve.channel] = curve.evaluate(static_cast<float>(m_time));
     if (inTransition()) {
         const float w = m_blendElapsed / m_blendLength;
         // Channels only the old pose has hold their value until the blend ends; new ones appear at once.
         m_pose = m_fromPose;
         for (const auto& [name, value] : m_target) {
             auto it = m_pose.find(name);
-            if (it == m_pose.end()) m_pose.emplace(name, value);
-            else it->second += (value - it->second) * w;
+            if (it == m_pose.end())
+                m_pose.emplace(name, value);
+            else
+                it->second += (value - it->second) * w;
         }
     } else {
         m_pose = m_target;
@@ -279,8 +308,8 @@ void Animator::advance(float dt) {
     float speed = state.speed;
     if (!(speed >= 0.0f)) {
         debugLogOnce("animspeed:" + gameObject().name() + ":" + state.name,
-                     "state '" + state.name + "' of " + gameObject().name() + " has speed " + std::to_string(speed) +
-                         "; playing it at 0");
+                     "state '" + state.name + "' of " + gameObject().name() + " has speed " +
+                         std::to_string(speed) + "; playing it at 0");
         speed = 0.0f;
     }
     // Local copies: an event handler may replace the controller, which would free the clip under us.
@@ -326,13 +355,15 @@ void Animator::fireEventsBetween(double from, double to, bool inclusiveStart) {
     };
     std::vector<Due> due;
     const auto reached = [&](double t) {
-        return t <= to + kTimeEpsilon && (t > from + kTimeEpsilon || (inclusiveStart && t >= from - kTimeEpsilon));
+        return t <= to + kTimeEpsilon &&
+               (t > from + kTimeEpsilon || (inclusiveStart && t >= from - kTimeEpsilon));
     };
     if (loops(*clip)) {
         const double length = clip->length;
         long passes = static_cast<long>(std::floor((to + kTimeEpsilon) / length));
         if (passes > kMaxPassesPerAdvance) {
-            debugLogOnce("animpasses:" + clip->name, "clip '" + clip->name + "' is too short to play its events");
+            debugLogOnce("animpasses:" + clip->name,
+                         "clip '" + clip->name + "' is too short to play its events");
             passes = kMaxPassesPerAdvance;
         }
         for (long k = 0; k <= passes; ++k)
@@ -358,8 +389,8 @@ void Animator::fireEventsBetween(double from, double to, bool inclusiveStart) {
         if (!object) return;
         if (!handled)
             debugLogOnce("animevent:" + objectName + ":" + ev.operation,
-                         "animation event '" + ev.operation + "' of clip '" + clip->name + "' found no operation on " +
-                             objectName);
+                         "animation event '" + ev.operation + "' of clip '" + clip->name +
+                             "' found no operation on " + objectName);
         if (object->destroyPending() || !object->activeInHierarchy() || !enabled() || !fireEvents ||
             controller != bound)
             break;

@@ -1,14 +1,14 @@
 #include "engine/Audio.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
@@ -130,7 +130,8 @@ std::shared_ptr<AudioClip> AudioClip::fromPcm(std::string name, Pcm pcm) {
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::fromGenerator(std::string name, double duration, std::function<Pcm()> make) {
+std::shared_ptr<AudioClip> AudioClip::fromGenerator(std::string name, double duration,
+                                                    std::function<Pcm()> make) {
     if (!(duration >= 0.0)) {
         debugLog("sound '" + name + "' has duration " + std::to_string(duration) + "; using 0");
         duration = 0.0;
@@ -170,8 +171,9 @@ const Pcm& AudioClip::pcm() const {
         m_pcm = std::make_shared<Pcm>(make ? make() : Pcm{});
         // One sample of slack either way: resampling rounds.
         if (std::fabs(m_pcm->seconds() - m_duration) > 2.0 / Pcm::kSampleRate)
-            debugLogOnce("clip-length:" + m_name, "sound '" + m_name + "' lasts " + std::to_string(m_pcm->seconds()) +
-                                                      " s, declared " + std::to_string(m_duration) + " s");
+            debugLogOnce("clip-length:" + m_name, "sound '" + m_name + "' lasts " +
+                                                      std::to_string(m_pcm->seconds()) + " s, declared " +
+                                                      std::to_string(m_duration) + " s");
     }
     return *m_pcm;
 }
@@ -184,8 +186,8 @@ bool AudioSource::hasChannel() const {
 
 void AudioSource::play() {
     if (!clip) {
-        debugLogOnce("play-noclip:" + gameObject().name(), "audio source of " + gameObject().name() +
-                                                               " was asked to play without a clip");
+        debugLogOnce("play-noclip:" + gameObject().name(),
+                     "audio source of " + gameObject().name() + " was asked to play without a clip");
         return;
     }
     const double duration = clip->duration();
@@ -204,7 +206,9 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
-    Trace::event("stop", {{"source", gameObject().name()}, {"clip", clip ? clip->name() : std::string()}, {"loop", loop}});
+    Trace::event(
+        "stop",
+        {{"source", gameObject().name()}, {"clip", clip ? clip->name() : std::string()}, {"loop", loop}});
     m_playing = false;
     m_time = 0.0;
     if (hasChannel()) AudioSystem::stopChannel(m_channel);
@@ -226,7 +230,8 @@ void AudioSource::advance(double dt) {
     const double duration = clip->duration();
     m_time += dt;
     if (loop) {
-        if (duration <= 0.0) m_time = 0.0;
+        if (duration <= 0.0)
+            m_time = 0.0;
         else if (m_time + kTimeEpsilon >= duration) {
             m_time = std::fmod(m_time, duration);
             if (duration - m_time <= kTimeEpsilon) m_time = 0.0;
@@ -323,7 +328,8 @@ void AudioSystem::releaseChannel(int channel) {
     mixer().used[channel] = false;
 }
 
-void AudioSystem::playOnChannel(int channel, const AudioClip& clip, bool loop, double fromSeconds, float volume) {
+void AudioSystem::playOnChannel(int channel, const AudioClip& clip, bool loop, double fromSeconds,
+                                float volume) {
     if (!validChannel(channel)) return;
     Mix_HaltChannel(channel);
     freeOffset(channel);
@@ -351,8 +357,10 @@ void AudioSystem::stopChannel(int channel) {
 
 void AudioSystem::pauseChannel(int channel, bool paused) {
     if (!validChannel(channel)) return;
-    if (paused) Mix_Pause(channel);
-    else Mix_Resume(channel);
+    if (paused)
+        Mix_Pause(channel);
+    else
+        Mix_Resume(channel);
 }
 
 void AudioSystem::setChannelVolume(int channel, float volume) {

@@ -22,9 +22,10 @@ public:
     /// A clip from PCM already in memory.
     static std::shared_ptr<AudioClip> fromPcm(std::string name, Pcm pcm);
     /// A clip whose PCM comes from `make` on first use; `duration` must equal the PCM's length.
-    static std::shared_ptr<AudioClip> fromGenerator(std::string name, double duration, std::function<Pcm()> make);
-    /// A clip from a WAV file (any rate/channels; converted to 44100 Hz stereo S16 on first use). A missing or
-    /// broken file logs one line and gives a 0.1 s silent clip of that name, so the game goes on.
+    static std::shared_ptr<AudioClip> fromGenerator(std::string name, double duration,
+                                                    std::function<Pcm()> make);
+    /// A clip from a WAV file (any rate/channels; converted to 44100 Hz stereo S16 on first use). A missing
+    /// or broken file logs one line and gives a 0.1 s silent clip of that name, so the game goes on.
     static std::shared_ptr<AudioClip> fromWavFile(std::string name, const std::string& path);
 
     const std::string& name() const { return m_name; }
@@ -100,7 +101,8 @@ public:
     static void releaseChannel(int channel);
     /// Plays the clip on the channel from `fromSeconds` (cutting off what it played); loops forever when
     /// `loop` (a looping restart always begins at 0 in the mixer).
-    static void playOnChannel(int channel, const AudioClip& clip, bool loop, double fromSeconds, float volume);
+    static void playOnChannel(int channel, const AudioClip& clip, bool loop, double fromSeconds,
+                              float volume);
     static void stopChannel(int channel);
     static void pauseChannel(int channel, bool paused);
     /// Volume 0..1.

@@ -133,6 +133,16 @@ void Engine::doLoad(const std::string& name) {
 
 void Engine::pollEvents() {
     if (!m_sdlUp) return;
+    // Mouse positions come in window points; the screen is measured in renderer pixels (high DPI).
+    float mouseScaleX = 1.0f, mouseScaleY = 1.0f;
+    if (m_window) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(m_window, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            mouseScaleX = static_cast<float>(m_width) / static_cast<float>(ww);
+            mouseScaleY = static_cast<float>(m_height) / static_cast<float>(wh);
+        }
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         Input::handleEvent(e);
@@ -143,15 +153,15 @@ void Engine::pollEvents() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    pointerDown(0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    pointerDown(0, e.button.x * mouseScaleX, e.button.y * mouseScaleY);
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    pointerUp(0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    pointerUp(0, e.button.x * mouseScaleX, e.button.y * mouseScaleY);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-                    pointerMove(0, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    pointerMove(0, e.motion.x * mouseScaleX, e.motion.y * mouseScaleY);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:

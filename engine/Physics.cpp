@@ -1,11 +1,11 @@
 #include "engine/Physics.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <box2d/box2d.h>
 
 #include "engine/Affine.h"
 #include "engine/GameObject.h"
@@ -26,9 +26,12 @@ constexpr float kShapeTolerance = 1e-5f;
 
 b2BodyType toBox2d(BodyType type) {
     switch (type) {
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Static: return b2_staticBody;
-        case BodyType::Dynamic: break;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Dynamic:
+            break;
     }
     return b2_dynamicBody;
 }
@@ -46,7 +49,8 @@ Affine2 bodyFrameOf(const GameObject& object) {
 
 bool sameShape(const Vec2 (&a)[4], const Vec2 (&b)[4]) {
     for (int i = 0; i < 4; ++i)
-        if (std::fabs(a[i].x - b[i].x) > kShapeTolerance || std::fabs(a[i].y - b[i].y) > kShapeTolerance) return false;
+        if (std::fabs(a[i].x - b[i].x) > kShapeTolerance || std::fabs(a[i].y - b[i].y) > kShapeTolerance)
+            return false;
     return true;
 }
 
@@ -98,9 +102,9 @@ struct Physics::Impl : b2ContactListener {
 
     World& world;
     b2World box;
-    std::vector<Rigidbody2D*> bodies;     // enrolled, in enrolment order (keeps stepping deterministic)
+    std::vector<Rigidbody2D*> bodies;  // enrolled, in enrolment order (keeps stepping deterministic)
     std::vector<Collider2D*> colliders;
-    std::vector<ContactEvent> queue;      // filled during the step (and by fixture removal), delivered after it
+    std::vector<ContactEvent> queue;  // filled during the step (and by fixture removal), delivered after it
     // Ends of touches cut only by a body-type switch: a begin of the same pair at the next step cancels
     // them, so a touch that goes on across the switch stays one contact.
     std::vector<ContactEvent> held;
@@ -131,7 +135,8 @@ struct Physics::Impl : b2ContactListener {
         if (begin) {
             const Collider2D* ca = colliderOf(fa);
             const Collider2D* cb = colliderOf(fb);
-            auto it = std::find_if(held.begin(), held.end(), [&](const ContactEvent& e) { return e.samePair(ca, cb); });
+            auto it = std::find_if(held.begin(), held.end(),
+                                   [&](const ContactEvent& e) { return e.samePair(ca, cb); });
             if (it != held.end()) {
                 held.erase(it);
                 return;
@@ -177,8 +182,10 @@ Vec2 Rigidbody2D::velocity() const {
 }
 
 void Rigidbody2D::setVelocity(Vec2 v) {
-    if (m_body) m_body->SetLinearVelocity(b2Vec2(v.x, v.y));
-    else m_pendingVelocity = v;
+    if (m_body)
+        m_body->SetLinearVelocity(b2Vec2(v.x, v.y));
+    else
+        m_pendingVelocity = v;
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -186,8 +193,10 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::setAngularVelocity(float degPerSecond) {
-    if (m_body) m_body->SetAngularVelocity(degToRad(degPerSecond));
-    else m_pendingAngular = degToRad(degPerSecond);
+    if (m_body)
+        m_body->SetAngularVelocity(degToRad(degPerSecond));
+    else
+        m_pendingAngular = degToRad(degPerSecond);
 }
 
 void Rigidbody2D::addImpulse(Vec2 impulse) {
@@ -205,7 +214,8 @@ void Rigidbody2D::setKinematic(bool kinematic) {
 void Rigidbody2D::awake() {
     Physics* physics = Physics::current();
     if (!physics || &physics->world() != &gameObject().world()) {
-        debugLogOnce("physics:none", "a Rigidbody2D on '" + gameObject().name() + "' has no physics world to live in");
+        debugLogOnce("physics:none",
+                     "a Rigidbody2D on '" + gameObject().name() + "' has no physics world to live in");
         return;
     }
     physics->enroll(*this);
@@ -213,8 +223,10 @@ void Rigidbody2D::awake() {
 }
 
 void Rigidbody2D::start() {
-    if (!m_physics) awake();
-    else m_physics->syncBody(*this);
+    if (!m_physics)
+        awake();
+    else
+        m_physics->syncBody(*this);
 }
 
 void Rigidbody2D::onDestroy() {
@@ -236,12 +248,15 @@ Collider2D::~Collider2D() {
     physics->m_impl->quiet = false;
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody2D>(); }
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+    return gameObject().getComponentInParent<Rigidbody2D>();
+}
 
 void Collider2D::awake() {
     Physics* physics = Physics::current();
     if (!physics || &physics->world() != &gameObject().world()) {
-        debugLogOnce("physics:none", "a collider on '" + gameObject().name() + "' has no physics world to live in");
+        debugLogOnce("physics:none",
+                     "a collider on '" + gameObject().name() + "' has no physics world to live in");
         return;
     }
     physics->enroll(*this);
@@ -249,8 +264,10 @@ void Collider2D::awake() {
 }
 
 void Collider2D::start() {
-    if (!m_physics) awake();
-    else m_physics->syncCollider(*this);
+    if (!m_physics)
+        awake();
+    else
+        m_physics->syncCollider(*this);
 }
 
 void Collider2D::onDestroy() {
@@ -400,9 +417,9 @@ void Physics::applyMass(Rigidbody2D& rb) {
     if (body->GetType() != b2_dynamicBody) return;
     float mass = rb.mass;
     if (!(mass > 0.0f)) {
-        debugLogOnce("physics:mass:" + rb.gameObject().name(),
-                     "Rigidbody2D on '" + rb.gameObject().name() + "' has mass " + std::to_string(rb.mass) +
-                         "; using 1 kg");
+        debugLogOnce("physics:mass:" + rb.gameObject().name(), "Rigidbody2D on '" + rb.gameObject().name() +
+                                                                   "' has mass " + std::to_string(rb.mass) +
+                                                                   "; using 1 kg");
         mass = 1.0f;
     }
     // One density over the solid fixtures; triggers weigh nothing unless the body has nothing else.
@@ -502,8 +519,10 @@ void Physics::syncCollider(Collider2D& c) {
     Rigidbody2D* rb = nullptr;
     if (c.enabled() && !object.ended() && object.activeInHierarchy()) {
         rb = c.attachedRigidbody();
-        if (!rb) ownBody = true;
-        else if (rb->m_physics == this) target = rb->m_body;  // null until that body exists: wait for it
+        if (!rb)
+            ownBody = true;
+        else if (rb->m_physics == this)
+            target = rb->m_body;  // null until that body exists: wait for it
     }
 
     if (!ownBody && c.m_ownStaticBody) {
@@ -546,7 +565,9 @@ void Physics::syncCollider(Collider2D& c) {
     if (!usableShape(shape)) {
         destroyFixture(c);
         if (!c.m_degenerate)
-            debugLog("collider on '" + object.name() + "' is too small or too flat for the physics; it has no shape");
+            debugLogOnce("physics:degenerate:" + object.name(),
+                         "collider on '" + object.name() +
+                             "' is too small or too flat for the physics; it has no shape");
         c.m_degenerate = true;
         return;
     }
@@ -677,7 +698,8 @@ void Physics::deliverContacts() {
             if (e.begin && !other.colliderObject) continue;
             notifySide(me, [&](Component& c) {
                 GameObject* theirs = other.colliderObject.get();
-                Collision2D collision{theirs, theirs ? other.collider : nullptr, theirs ? theirs->name() : other.name,
+                Collision2D collision{theirs, theirs ? other.collider : nullptr,
+                                      theirs ? theirs->name() : other.name,
                                       theirs ? theirs->tag() : other.tag};
                 if (e.begin) {
                     if (theirs) c.onCollisionEnter2D(collision);

@@ -69,7 +69,8 @@ private:
     float m_pendingTorque = 0.0f;
     // What the body was last given, so field changes reach it at the next step.
     BodyType m_appliedType = BodyType::Dynamic;
-    float m_appliedGravity = 1.0f, m_appliedMass = 1.0f, m_appliedLinearDamping = 0.0f, m_appliedAngularDamping = 0.0f;
+    float m_appliedGravity = 1.0f, m_appliedMass = 1.0f, m_appliedLinearDamping = 0.0f,
+          m_appliedAngularDamping = 0.0f;
     bool m_appliedFixedRotation = false;
 };
 
@@ -105,10 +106,10 @@ private:
     friend class Physics;
     Physics* m_physics = nullptr;
     b2Fixture* m_fixture = nullptr;
-    b2Body* m_fixtureBody = nullptr;     // the body m_fixture belongs to
-    b2Body* m_ownStaticBody = nullptr;   // set when no Rigidbody2D is above the collider
+    b2Body* m_fixtureBody = nullptr;    // the body m_fixture belongs to
+    b2Body* m_ownStaticBody = nullptr;  // set when no Rigidbody2D is above the collider
     unsigned m_syncedVersion = 0;
-    Vec2 m_shape[4]{};                   // the corners in body space the fixture was last built from
+    Vec2 m_shape[4]{};  // the corners in body space the fixture was last built from
     bool m_appliedTrigger = false;
     float m_appliedFriction = 0.0f;
     bool m_degenerate = false;

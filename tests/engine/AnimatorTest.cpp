@@ -1,12 +1,12 @@
 // The animation state machine, advanced by hand: parameters, transitions, clip time, blending and events.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/Animator.h"
 #include "engine/Trace.h"
@@ -64,8 +64,8 @@ struct EventSink : Component {
 
 AnimCurve constant(const std::string& channel, float v) { return AnimCurve{channel, {{0.0f, v}}}; }
 
-std::shared_ptr<AnimClip> makeClip(const std::string& name, float length, bool loop, std::vector<AnimCurve> curves = {},
-                                   std::vector<AnimEvent> events = {}) {
+std::shared_ptr<AnimClip> makeClip(const std::string& name, float length, bool loop,
+                                   std::vector<AnimCurve> curves = {}, std::vector<AnimEvent> events = {}) {
     auto c = std::make_shared<AnimClip>();
     c->name = name;
     c->length = length;
@@ -320,8 +320,8 @@ TEST(AnimCurveTest, EasesShapeTheWayToTheNextKey) {
         float expected;
     };
     const std::vector<Case> cases = {
-        {Ease::Linear, 0.25f, 2.5f},     {Ease::Step, 0.25f, 0.0f},     {Ease::Step, 0.999f, 0.0f},
-        {Ease::Step, 1.0f, 10.0f},       {Ease::EaseIn, 0.25f, 0.625f}, {Ease::EaseOut, 0.25f, 4.375f},
+        {Ease::Linear, 0.25f, 2.5f},       {Ease::Step, 0.25f, 0.0f},     {Ease::Step, 0.999f, 0.0f},
+        {Ease::Step, 1.0f, 10.0f},         {Ease::EaseIn, 0.25f, 0.625f}, {Ease::EaseOut, 0.25f, 4.375f},
         {Ease::EaseInOut, 0.25f, 1.5625f}, {Ease::EaseInOut, 0.5f, 5.0f}, {Ease::Linear, -1.0f, 0.0f},
         {Ease::Linear, 1.5f, 10.0f},
     };
@@ -394,7 +394,11 @@ TEST_F(AnimatorTest, EventsFireOncePerPassInOrderWhateverTheStepSize) {
         {"one-shot, zero step fires the start only", false, 1.0f, {0.0f}, {"a"}},
         {"loop, frame by frame", true, 0.5f, sixtyPerSecond1s, {"start", "mid", "start", "mid", "start"}},
         {"loop, one big step", true, 0.5f, {1.0f}, {"start", "mid", "start", "mid", "start"}},
-        {"loop, uneven steps", true, 0.5f, {0.3f, 0.3f, 0.3f, 0.1f}, {"start", "mid", "start", "mid", "start"}},
+        {"loop, uneven steps",
+         true,
+         0.5f,
+         {0.3f, 0.3f, 0.3f, 0.1f},
+         {"start", "mid", "start", "mid", "start"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -451,8 +455,9 @@ TEST_F(AnimatorTest, EventsFireInTheFrameThatReachesThemAndAgainOnReEntering) {
 TEST_F(AnimatorTest, AHandlerThatEndsHidesOrReconfiguresItsObjectStopsTheRemainingEvents) {
     auto ctl = std::make_shared<AnimatorController>();
     ctl->params = {{"Hit", ParamKind::Trigger}};
-    ctl->states = {{"S", makeClip("s", 1.0f, false, {}, {{0.1f, "kill", ""}, {0.2f, "a", ""}, {0.3f, "b", ""}})},
-                   {"Hurt", makeClip("hurt", 1.0f, false)}};
+    ctl->states = {
+        {"S", makeClip("s", 1.0f, false, {}, {{0.1f, "kill", ""}, {0.2f, "a", ""}, {0.3f, "b", ""}})},
+        {"Hurt", makeClip("hurt", 1.0f, false)}};
     ctl->entryState = "S";
     ctl->transitions = {tr("*", "Hurt", {trig("Hit")})};
 
@@ -460,17 +465,27 @@ TEST_F(AnimatorTest, AHandlerThatEndsHidesOrReconfiguresItsObjectStopsTheRemaini
         const char* what;
         std::function<void(World&, GameObject&, Animator&)> onKill;
         std::vector<std::string> expected;
-        bool alive;             // the object lives on after the end of the frame
+        bool alive;              // the object lives on after the end of the frame
         const char* stateAfter;  // its state after one more advance, when it lives
     };
     const std::vector<Case> cases = {
         {"destroyed", [](World& w, GameObject& o, Animator&) { w.destroy(o); }, {"kill"}, false, ""},
         {"world torn down at once", [](World& w, GameObject&, Animator&) { w.clear(); }, {"kill"}, false, ""},
         {"hidden", [](World&, GameObject& o, Animator&) { o.setActive(false); }, {"kill"}, true, "S"},
-        {"animator disabled", [](World&, GameObject&, Animator& a) { a.setEnabled(false); }, {"kill"}, true, "S"},
-        {"destroyed later", [](World& w, GameObject& o, Animator&) { w.destroy(o, 5.0f); }, {"kill", "a", "b"},
-         true, "S"},
-        {"parameter set", [](World&, GameObject&, Animator& a) { a.setTrigger("Hit"); }, {"kill", "a", "b"}, true,
+        {"animator disabled",
+         [](World&, GameObject&, Animator& a) { a.setEnabled(false); },
+         {"kill"},
+         true,
+         "S"},
+        {"destroyed later",
+         [](World& w, GameObject& o, Animator&) { w.destroy(o, 5.0f); },
+         {"kill", "a", "b"},
+         true,
+         "S"},
+        {"parameter set",
+         [](World&, GameObject&, Animator& a) { a.setTrigger("Hit"); },
+         {"kill", "a", "b"},
+         true,
          "Hurt"},
     };
     for (const Case& c : cases) {

@@ -1,18 +1,17 @@
 // Logical audio playback (the truth headless and in a window), clip loading and the mixer side.
-#include <gtest/gtest.h>
-
-#include <SDL2/SDL.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/Audio.h"
 #include "engine/Trace.h"
@@ -62,14 +61,16 @@ struct CountedClip {
         clip = AudioClip::fromGenerator(name, seconds, [counter, seconds] {
             ++*counter;
             Pcm pcm;
-            pcm.samples.assign(static_cast<size_t>(std::lround(seconds * Pcm::kSampleRate)) * Pcm::kChannels, 100);
+            pcm.samples.assign(static_cast<size_t>(std::lround(seconds * Pcm::kSampleRate)) * Pcm::kChannels,
+                               100);
             return pcm;
         });
     }
 };
 
 // Writes a PCM WAV file by hand: header, then the interleaved samples.
-void writeWav(const std::filesystem::path& path, int rate, int channels, int bits, const std::vector<int>& samples) {
+void writeWav(const std::filesystem::path& path, int rate, int channels, int bits,
+              const std::vector<int>& samples) {
     std::ofstream out(path, std::ios::binary);
     const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -87,8 +88,10 @@ void writeWav(const std::filesystem::path& path, int rate, int channels, int bit
     out.write("data", 4);
     u32(bytes);
     for (int s : samples) {
-        if (bits == 16) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(s)));
-        else out.put(static_cast<char>(s + 128));
+        if (bits == 16)
+            u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(s)));
+        else
+            out.put(static_cast<char>(s + 128));
     }
 }
 
@@ -123,7 +126,8 @@ TEST_F(AudioTest, AOneShotPlaysUntilTheFrameItsLengthIsReached) {
         double seconds;
         int lastPlayingFrame;  // isPlaying() still true after this many frames, false after one more
     };
-    const std::vector<Case> cases = {{0.5, 29}, {1.0, 59}, {0.75, 44}, {0.3, 17}, {1.234, 74}, {0.01, 0}, {2.0, 119}};
+    const std::vector<Case> cases = {{0.5, 29},   {1.0, 59}, {0.75, 44}, {0.3, 17},
+                                     {1.234, 74}, {0.01, 0}, {2.0, 119}};
     const std::vector<std::pair<const char*, std::function<void()>>> steppers = {
         {"engine frames", [this] { frame(); }},
         {"exact steps", [this] { source->advance(1.0 / 60.0); }},

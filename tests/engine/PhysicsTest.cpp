@@ -1,13 +1,12 @@
 // Bodies, colliders and contact reports of the physics layer over Box2D.
-#include <gtest/gtest.h>
-
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
 
 #include "engine/Engine.h"
 #include "engine/Handle.h"
@@ -28,7 +27,9 @@ struct ContactLog : Component {
         events.push_back("enter " + c.otherName + " " + c.otherTag);
         if (onEnter) onEnter(*this, c);
     }
-    void onCollisionExit2D(const Collision2D& c) override { events.push_back("exit " + c.otherName + " " + c.otherTag); }
+    void onCollisionExit2D(const Collision2D& c) override {
+        events.push_back("exit " + c.otherName + " " + c.otherTag);
+    }
     void onTriggerEnter2D(Collider2D& other) override {
         events.push_back("trigger " + other.gameObject().name() + " " + other.gameObject().tag());
         if (onTrigger) onTrigger(*this, other);
@@ -144,8 +145,9 @@ TEST_F(PhysicsTest, TriggerChildReachesBothSidesWithTheOthersNameAndTag) {
         BodyType type;
         bool ownBody;
     };
-    for (const Case& c : {Case{"dynamic", BodyType::Dynamic, true}, Case{"kinematic", BodyType::Kinematic, true},
-                          Case{"no body (static)", BodyType::Static, false}}) {
+    for (const Case& c :
+         {Case{"dynamic", BodyType::Dynamic, true}, Case{"kinematic", BodyType::Kinematic, true},
+          Case{"no body (static)", BodyType::Static, false}}) {
         SCOPED_TRACE(c.target);
         GameObject *a = nullptr, *b = nullptr;
         build([&] {
@@ -158,7 +160,8 @@ TEST_F(PhysicsTest, TriggerChildReachesBothSidesWithTheOthersNameAndTag) {
         GameObject& fist = *a->findChild("fist");
         EXPECT_EQ(log(*b), (Events{"trigger fist Fist"}));
         EXPECT_EQ(log(fist), (Events{"trigger FighterB Player"}));
-        EXPECT_EQ(log(*a), (Events{"trigger FighterB Player"})) << "the body's object hears its child's contacts";
+        EXPECT_EQ(log(*a), (Events{"trigger FighterB Player"}))
+            << "the body's object hears its child's contacts";
         world.destroy(*a);
         world.destroy(*b);
         frame();
@@ -171,9 +174,18 @@ TEST_F(PhysicsTest, ColliderMovingWithItsObjectKeepsOneContact) {
         std::function<void(GameObject& fist, int step)> move;
     };
     const std::vector<Case> cases = {
-        {"position", [](GameObject& f, int i) { f.setLocalPosition({1.0f + 0.01f * (i % 7), 0.02f * (i % 3), 0}); }},
-        {"rotation", [](GameObject& f, int i) { f.setLocalRotation({0, 0, 3.0f * (i % 10)}); }},
-        {"scale", [](GameObject& f, int i) { f.setLocalScale({1.0f + 0.05f * (i % 5), 1, 1}); }},
+        {"position",
+         [](GameObject& f, int i) {
+             f.setLocalPosition({1.0f + 0.01f * (i % 7), 0.02f * (i % 3), 0});
+         }},
+        {"rotation",
+         [](GameObject& f, int i) {
+             f.setLocalRotation({0, 0, 3.0f * (i % 10)});
+         }},
+        {"scale",
+         [](GameObject& f, int i) {
+             f.setLocalScale({1.0f + 0.05f * (i % 5), 1, 1});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.motion);
@@ -208,7 +220,8 @@ TEST_F(PhysicsTest, ColliderSwitchedOffAndOnWhileOverlappingBeginsAgain) {
         bool stepWhileOff;
     };
     const std::vector<Case> cases = {
-        {"collider enabled flag", [](GameObject& f, bool on) { collider(*f.findChild("fist")).setEnabled(on); }, true},
+        {"collider enabled flag",
+         [](GameObject& f, bool on) { collider(*f.findChild("fist")).setEnabled(on); }, true},
         {"fist object active", [](GameObject& f, bool on) { f.findChild("fist")->setActive(on); }, true},
         {"whole fighter active", [](GameObject& f, bool on) { f.setActive(on); }, true},
         {"off and on between two steps",
@@ -242,10 +255,10 @@ TEST_F(PhysicsTest, MirroredParentPutsTheChildColliderOnTheOtherSide) {
         bool mirrorAfterFirstStep;
         const char* touched;
     };
-    for (const Case& c : {Case{"plain", {1, 1, 1}, {}, false, "Right"},
-                          Case{"scale -1", {-1, 1, 1}, {}, false, "Left"},
-                          Case{"turned about y", {1, 1, 1}, {0, 180, 0}, false, "Left"},
-                          Case{"mirrored at run time", {-1, 1, 1}, {}, true, "Left"}}) {
+    for (const Case& c :
+         {Case{"plain", {1, 1, 1}, {}, false, "Right"}, Case{"scale -1", {-1, 1, 1}, {}, false, "Left"},
+          Case{"turned about y", {1, 1, 1}, {0, 180, 0}, false, "Left"},
+          Case{"mirrored at run time", {-1, 1, 1}, {}, true, "Left"}}) {
         SCOPED_TRACE(c.how);
         GameObject *parent = nullptr, *left = nullptr, *right = nullptr;
         build([&] {
@@ -283,8 +296,9 @@ TEST_F(PhysicsTest, BodyMassIsTheGivenMassWhateverItsFixtures) {
         bool triggerChild;
         bool solidChild;
     };
-    for (const Case& c : {Case{"one solid box", true, false, false}, Case{"solid and trigger", true, true, false},
-                          Case{"two solids", true, false, true}, Case{"trigger only", false, true, false}}) {
+    for (const Case& c :
+         {Case{"one solid box", true, false, false}, Case{"solid and trigger", true, true, false},
+          Case{"two solids", true, false, true}, Case{"trigger only", false, true, false}}) {
         SCOPED_TRACE(c.shapes);
         GameObject* o = nullptr;
         build([&] {
@@ -317,7 +331,8 @@ TEST_F(PhysicsTest, ImpulseChangesVelocityByImpulseOverMass) {
     };
     for (const Case& c : {Case{1, {0, 0}, {5, 0}, false}, Case{2.5f, {0, 0}, {-5, 0}, false},
                           Case{4, {3, 1}, {2, -8}, false}, Case{2, {0, 0}, {5, 0}, true}}) {
-        SCOPED_TRACE(testing::Message() << "mass " << c.mass << (c.beforeTheBodyExists ? " before the body" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "mass " << c.mass << (c.beforeTheBodyExists ? " before the body" : ""));
         GameObject& o = world.createObject("Thing");
         o.addComponent<BoxCollider2D>();
         auto& body = o.addComponent<Rigidbody2D>();
@@ -359,7 +374,8 @@ TEST_F(PhysicsTest, TorqueActsOverOneStepOnly) {
     const float omega = 180.0f / (2.0f * 2.0f / 12.0f) * Physics::kStep;
     EXPECT_NEAR(degToRad(rb(*spinner).angularVelocity()), omega, 1e-3f);
     frame();
-    EXPECT_NEAR(degToRad(rb(*spinner).angularVelocity()), omega, 1e-3f) << "the torque is spent after one step";
+    EXPECT_NEAR(degToRad(rb(*spinner).angularVelocity()), omega, 1e-3f)
+        << "the torque is spent after one step";
     EXPECT_NEAR(spinner->localRotation().z, radToDeg(2 * omega * Physics::kStep), 0.05f);
     EXPECT_EQ(rb(*fixed).angularVelocity(), 0.0f);
     EXPECT_EQ(fixed->localRotation().z, 0.0f);
