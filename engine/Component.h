@@ -39,7 +39,7 @@ public:
     GameObject& gameObject() const { return *m_owner; }
 
     bool enabled() const { return m_enabled; }
-    /// Enables or disables the component; colliders follow at the next physics step.
+    /// Enables or disables the component; a collider follows at once (outside a physics step).
     void setEnabled(bool on);
 
     virtual void awake() {}
