@@ -141,12 +141,17 @@ public:
     void startSpecialAttack();
     /// Animation event at the release frame: throws the projectile and plays the special sound.
     void AttackWepFunction();
-    /// Animation events showing and hiding the held weapons of the fighters that have them.
+    /// Animation event: shows EzoWep, for "NiaRo(Clone)" only.
     void enableEzoWep();
+    /// Animation event: hides EzoWep, for "NiaRo(Clone)" only.
     void disableEzoWep();
+    /// Animation event: shows NemboWep, for "WilBro(Clone)" only.
     void enableNemboWep();
+    /// Animation event: hides NemboWep, for "WilBro(Clone)" only.
     void disableNemboWep();
+    /// Animation event: shows WendalWep, for "Wendal(Clone)", "Felvarin(Clone)" or "Felvarin" only.
     void enableWendalWep();
+    /// Animation event: hides WendalWep, for the same names.
     void disableWendalWep();
 
     // --- computer ---

@@ -16,12 +16,15 @@
 #include "content/fighters/FighterGeometry.h"
 #include "content/fighters/FighterLooks.h"
 #include "content/fighters/PuppetClip.h"
+#include "content/fighters/WeaponArt.h"
 #include "content/sound/SynthCatalogue.h"
 #include "data/FighterRoster.h"
 #include "fighter/Character.h"
 #include "fighter/CharacterMovement.h"
+#include "fighter/EffectPlayer.h"
 #include "fighter/FistAttack.h"
 #include "fighter/PoseFollower.h"
+#include "fighter/PuppetDrawable.h"
 #include "fighter/Weapon.h"
 
 namespace {
@@ -56,57 +59,67 @@ constexpr std::array<Tuning, 15> kTuning = {{
 
 constexpr float kBodyMass = 2.0f;
 constexpr float kGravityScale = 2.5f;
-constexpr engine::Vec2 kProjectileBox{0.7f, 0.35f};
-constexpr engine::Vec2 kHeldWeaponBox{1.1f, 0.3f};
+constexpr float kArtPixelsPerUnit = 110.0f;
+constexpr int kFighterOrder = 10;
+constexpr int kProjectileOrder = 15;
 
-engine::SpriteRef burstSprite(const std::string& name, engine::Color inner, engine::Color outer, int rays) {
-    const int size = 96;
-    auto pixels = std::make_shared<engine::Pixmap>(size, size);
-    const float c = (size - 1) * 0.5f;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float dx = x - c, dy = y - c;
-            const float r = std::sqrt(dx * dx + dy * dy) / c;
-            const float a = std::atan2(dy, dx);
-            const float spike = 0.55f + 0.45f * std::pow(std::fabs(std::cos(a * rays * 0.5f)), 6.0f);
-            if (r > spike) continue;
-            const float u = r / spike;
-            std::uint8_t* p = pixels->pixel(x, y);
-            p[0] = static_cast<std::uint8_t>(inner.r + (outer.r - inner.r) * u);
-            p[1] = static_cast<std::uint8_t>(inner.g + (outer.g - inner.g) * u);
-            p[2] = static_cast<std::uint8_t>(inner.b + (outer.b - inner.b) * u);
-            p[3] = static_cast<std::uint8_t>(255 * std::clamp(1.4f - u, 0.0f, 1.0f));
-        }
-    }
-    return engine::Sprite::fromPixmap(name, pixels, 110.0f);
+/// A picture made once, at its first use, with the box the art suggests.
+struct WeaponLook {
+    engine::SpriteRef sprite;
+    engine::Vec2 colliderSize;
+    engine::Vec2 colliderOffset;
+};
+
+WeaponLook weaponLook(const content::WeaponPicture& picture) {
+    WeaponLook look;
+    const engine::Vec2 pivot = picture.pixels.empty()
+                                   ? engine::Vec2{0.5f, 0.5f}
+                                   : engine::Vec2{picture.pivotPx.x / picture.pixels.width,
+                                                  1.0f - picture.pivotPx.y / picture.pixels.height};
+    look.sprite = engine::Sprite::fromPixmap(picture.name, std::make_shared<engine::Pixmap>(picture.pixels),
+                                             kArtPixelsPerUnit, pivot);
+    look.colliderSize = picture.colliderSize;
+    look.colliderOffset = picture.colliderOffset;
+    return look;
 }
 
-engine::TemplateRef effectTemplate(const std::string& name, engine::SpriteRef sprite) {
-    return engine::makeTemplate(name, [sprite](engine::GameObject& root) {
+const WeaponLook& projectileLook(int index) {
+    static std::array<std::unique_ptr<WeaponLook>, 15> cache;
+    auto& slot = cache[static_cast<size_t>(index)];
+    if (!slot) slot = std::make_unique<WeaponLook>(weaponLook(content::projectilePicture(index, kArtPixelsPerUnit)));
+    return *slot;
+}
+
+const WeaponLook& heldWeaponLook(int index) {
+    static std::array<std::unique_ptr<WeaponLook>, 15> cache;
+    auto& slot = cache[static_cast<size_t>(index)];
+    if (!slot)
+        slot = std::make_unique<WeaponLook>(
+            weaponLook(content::heldWeaponPicture(FighterRoster::name(index) + "Wep", kArtPixelsPerUnit)));
+    return *slot;
+}
+
+const std::vector<engine::SpriteRef>& effectSprites(content::EffectKind kind) {
+    static std::array<std::unique_ptr<std::vector<engine::SpriteRef>>, 3> cache;
+    auto& slot = cache[static_cast<size_t>(kind)];
+    if (!slot) {
+        slot = std::make_unique<std::vector<engine::SpriteRef>>();
+        int i = 0;
+        for (engine::Pixmap& frame : content::effectFrames(kind, kArtPixelsPerUnit))
+            slot->push_back(engine::Sprite::fromPixmap("effect" + std::to_string(static_cast<int>(kind)) + "." +
+                                                           std::to_string(i++),
+                                                       std::make_shared<engine::Pixmap>(std::move(frame)),
+                                                       kArtPixelsPerUnit));
+    }
+    return *slot;
+}
+
+engine::TemplateRef effectTemplate(const std::string& name, content::EffectKind kind) {
+    return engine::makeTemplate(name, [kind](engine::GameObject& root) {
         auto& r = root.addComponent<engine::SpriteRenderer>();
-        r.sprite = sprite;
         r.sortingOrder = 20;
+        root.addComponent<EffectPlayer>().frames = effectSprites(kind);
     });
-}
-
-engine::SpriteRef projectileSprite(int index) {
-    const content::PuppetLook& look = content::fighterLook(index);
-    const int w = 80, h = 40;
-    auto pixels = std::make_shared<engine::Pixmap>(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float u = (x - w * 0.5f) / (w * 0.5f), v = (y - h * 0.5f) / (h * 0.5f);
-            if (u * u + v * v * (1.0f + 2.0f * std::max(0.0f, u)) > 1.0f) continue;
-            const bool edge = u * u + v * v * (1.0f + 2.0f * std::max(0.0f, u)) > 0.7f;
-            const engine::Color col = edge ? look.secondary : look.primary;
-            std::uint8_t* p = pixels->pixel(x, y);
-            p[0] = col.r;
-            p[1] = col.g;
-            p[2] = col.b;
-            p[3] = 255;
-        }
-    }
-    return engine::Sprite::fromPixmap(look.name + "Wep", pixels, 110.0f);
 }
 
 std::shared_ptr<const engine::AnimClip> engineClip(std::string_view name) {
@@ -183,16 +196,13 @@ std::shared_ptr<const engine::AnimatorController> fighterAnimatorController() {
 
 const FighterEffectTemplates& fighterEffectTemplates() {
     static const FighterEffectTemplates effects = [] {
+        using content::EffectKind;
         FighterEffectTemplates e;
-        e.hit.push_back(effectTemplate("WeaponHitEffect", burstSprite("WeaponHitEffect", {255, 250, 220, 255},
-                                                                      {255, 120, 30, 255}, 10)));
-        e.hit.push_back(effectTemplate("FistHitEffect", burstSprite("FistHitEffect", {255, 255, 255, 255},
-                                                                    {255, 210, 60, 255}, 8)));
-        e.hit.push_back(effectTemplate("LegHitEffect", burstSprite("LegHitEffect", {255, 255, 240, 255},
-                                                                   {240, 80, 60, 255}, 6)));
-        e.block = effectTemplate("BlockEffect", burstSprite("BlockEffect", {230, 245, 255, 255},
-                                                            {70, 150, 255, 255}, 12));
-        e.fex = effectTemplate("FexEffect", burstSprite("FexEffect", {255, 240, 255, 255}, {170, 60, 255, 255}, 14));
+        e.hit.push_back(effectTemplate("WeaponHitEffect", EffectKind::HitSpark));
+        e.hit.push_back(effectTemplate("FistHitEffect", EffectKind::HitSpark));
+        e.hit.push_back(effectTemplate("LegHitEffect", EffectKind::HitSpark));
+        e.block = effectTemplate("BlockEffect", EffectKind::BlockBurst);
+        e.fex = effectTemplate("FexEffect", EffectKind::FexBurst);
         return e;
     }();
     return effects;
@@ -200,8 +210,8 @@ const FighterEffectTemplates& fighterEffectTemplates() {
 
 engine::TemplateRef makeWeaponTemplate(int index) {
     if (!FighterRoster::isValid(index) || index == kNiaRo || index == kWilBro) return nullptr;
-    const engine::SpriteRef sprite = projectileSprite(index);
-    return engine::makeTemplate(FighterRoster::name(index) + "Wep", [sprite](engine::GameObject& root) {
+    return engine::makeTemplate(FighterRoster::name(index) + "Wep", [index](engine::GameObject& root) {
+        const WeaponLook& look = projectileLook(index);
         root.setTag("Weapon");
         auto& body = root.addComponent<engine::Rigidbody2D>();
         body.bodyType = engine::BodyType::Dynamic;
@@ -209,11 +219,16 @@ engine::TemplateRef makeWeaponTemplate(int index) {
         body.mass = 0.2f;
         auto& box = root.addComponent<engine::BoxCollider2D>();
         box.isTrigger = true;
-        box.size = kProjectileBox;
+        box.size = look.colliderSize;
+        box.offset = {-look.colliderOffset.x, look.colliderOffset.y};
         root.addComponent<Weapon>();
-        auto& r = root.addComponent<engine::SpriteRenderer>();
-        r.sprite = sprite;
-        r.sortingOrder = 15;
+        // The art points along -x; mirrored here so the projectile's +x is its front (an unturned
+        // projectile faces right, one turned 180 degrees about the vertical faces left).
+        engine::GameObject& art = root.world().createObject("art", &root);
+        art.setLocalScale({-1.0f, 1.0f, 1.0f});
+        auto& r = art.addComponent<engine::SpriteRenderer>();
+        r.sprite = look.sprite;
+        r.sortingOrder = kProjectileOrder;
     });
 }
 
@@ -261,11 +276,14 @@ engine::TemplateRef makeFighterTemplate(int index) {
         if (index == kNiaRo || index == kWilBro) {
             held = &world.createObject(name + "Wep", &root);
             held->setTag("Weapon");
+            const WeaponLook& look = heldWeaponLook(index);
             auto& heldBox = held->addComponent<engine::BoxCollider2D>();
             heldBox.isTrigger = true;
-            heldBox.size = kHeldWeaponBox;
-            // The grip frame's weapon axis is its -x.
-            heldBox.offset = {-kHeldWeaponBox.x * 0.5f, 0.0f};
+            heldBox.size = look.colliderSize;
+            heldBox.offset = look.colliderOffset;  // reaches along -x of the grip
+            auto& r = held->addComponent<engine::SpriteRenderer>();
+            r.sprite = look.sprite;
+            r.sortingOrder = kFighterOrder + 1;
             held->setActive(false);
         }
 
@@ -303,4 +321,12 @@ std::vector<engine::TemplateRef> makeFighterTemplates() {
     templates.reserve(FighterRoster::count);
     for (int i = 0; i < FighterRoster::count; ++i) templates.push_back(makeFighterTemplate(i));
     return templates;
+}
+
+// --- visual hookup: the puppet art of the content side ---
+
+void attachFighterVisual(engine::GameObject& root, int index) {
+    auto& drawable = root.addComponent<PuppetDrawable>();
+    drawable.index = index;
+    drawable.sortingOrder = kFighterOrder;
 }

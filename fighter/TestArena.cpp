@@ -1,10 +1,13 @@
 #include "fighter/TestArena.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
+#include "engine/Pixmap.h"
 #include "engine/Render.h"
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -71,6 +74,18 @@ TestArenaObjects buildTestArena(engine::World& world, const TestArenaConfig& con
     floor.setTag("ground");
     floor.setLocalPosition({0.0f, -1.0f, 0.0f});
     floor.addComponent<engine::BoxCollider2D>().size = {80.0f, 2.0f};
+    auto floorPixels = std::make_shared<engine::Pixmap>(80, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 80; ++x) {
+            std::uint8_t* p = floorPixels->pixel(x, y);
+            p[0] = y == 0 ? 92 : 58;
+            p[1] = y == 0 ? 84 : 52;
+            p[2] = y == 0 ? 76 : 48;
+            p[3] = 255;
+        }
+    auto& floorArt = floor.addComponent<engine::SpriteRenderer>();
+    floorArt.sprite = engine::Sprite::fromPixmap("floor", floorPixels, 1.0f);
+    floorArt.sortingOrder = -10;
     made.floor = engine::Handle(floor);
 
     engine::GameObject& sounds = world.createObject("Sounds");

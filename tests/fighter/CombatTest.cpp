@@ -195,6 +195,7 @@ TEST_F(CombatTest, DeathComesOnlyBelowZero) {
         SCOPED_TRACE(c.what);
         buildQuiet();
         CharacterMovement& cm = receiver(c.toPlayer);
+        const int diesBefore = triggerCount(cm.gameObject().name(), "Die");
         for (int i = 0; i < c.survivingHits; ++i) {
             cm.onTriggerEnter2D(fakeToucher(c.name, c.tag));
             cm.anim->resetTrigger("Hit");
@@ -204,7 +205,7 @@ TEST_F(CombatTest, DeathComesOnlyBelowZero) {
         EXPECT_GE(cm.health, 0.0f);
         EXPECT_FALSE(GameManager::gameEnd);
         EXPECT_FALSE(cm.anim->isTriggerSet("Die"));
-        EXPECT_EQ(triggerCount(cm.gameObject().name(), "Die"), 0);
+        EXPECT_EQ(triggerCount(cm.gameObject().name(), "Die"), diesBefore);
         cm.onTriggerEnter2D(fakeToucher(c.name, c.tag));
         EXPECT_EQ(cm.health, c.healthAtLast);
         EXPECT_TRUE(GameManager::gameEnd);

@@ -128,3 +128,9 @@ TEST_F(JoyStickTest, ASecondLiveJoystickDoesNotReplaceTheFirst) {
     frames(1);
     EXPECT_FALSE(JoyStick::instance);  // an ended joystick counts as empty
 }
+
+TEST_F(JoyStickTest, AReloadedArenaRegistersItsNewJoystick) {
+    build();
+    ASSERT_TRUE(JoyStick::instance);
+    EXPECT_EQ(JoyStick::instance.get(), arena.joystick->getComponent<JoyStick>());
+}
