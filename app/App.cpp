@@ -18,6 +18,7 @@
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/Trace.h"
+#include "match/PlayerBot.h"
 
 namespace {
 
@@ -47,13 +48,10 @@ std::uint64_t timeSeed() {
 
 std::string knownScenes(const engine::Engine& engine) {
     std::string list;
-    const auto add = [&](const std::string& name) {
-        if (!engine.hasScene(name)) return;
+    for (const std::string& name : engine.sceneNames()) {
         if (!list.empty()) list += ", ";
         list += name;
-    };
-    add(startupSceneName);
-    for (const char* name : SceneNames::all) add(name);
+    }
     return list;
 }
 
@@ -103,6 +101,7 @@ int App::run(const std::vector<std::string>& args) {
     auto engine = std::make_unique<engine::Engine>(config);
 
     registerGameScenes(*engine);
+    if (cl.autoplay) enableAutoplay(*engine);
     const std::string firstScene = cl.scene.empty() ? std::string(startupSceneName) : cl.scene;
     if (!engine->hasScene(firstScene)) {
         printError("unknown scene '" + firstScene + "'; known scenes: " + knownScenes(*engine));

@@ -104,6 +104,12 @@ void Engine::registerScene(const std::string& name, SceneBuilder builder) { m_sc
 
 bool Engine::hasScene(const std::string& name) const { return m_scenes.count(name) != 0; }
 
+std::vector<std::string> Engine::sceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : m_scenes) names.push_back(name);
+    return names;
+}
+
 void Engine::loadScene(const std::string& name) {
     if (!hasScene(name)) {
         debugLog("unknown scene '" + name + "'");

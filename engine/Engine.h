@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/World.h"
 
@@ -54,6 +55,8 @@ public:
     // --- scenes ---
     void registerScene(const std::string& name, SceneBuilder builder);
     bool hasScene(const std::string& name) const;
+    /// Every registered scene name, sorted.
+    std::vector<std::string> sceneNames() const;
     /// Replaces the scene at the end of the frame (survivors stay). An unknown name logs and changes nothing.
     void loadScene(const std::string& name);
     /// Builds the scene now (start-up): objects awake in creation order, start at the next frame.

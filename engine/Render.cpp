@@ -46,8 +46,25 @@ std::shared_ptr<Sprite> Sprite::fromPixmap(std::string name, std::shared_ptr<con
     return sprite;
 }
 
+std::shared_ptr<Sprite> Sprite::fromGenerator(std::string name, std::function<Pixmap()> draw, float pixelsPerUnit,
+                                              Vec2 pivot) {
+    auto sprite = fromPixmap(std::move(name), nullptr, pixelsPerUnit, pivot);
+    sprite->m_pixels.reset();
+    sprite->m_draw = std::move(draw);
+    return sprite;
+}
+
+const std::shared_ptr<const Pixmap>& Sprite::ensurePixels() const {
+    if (!m_pixels) {
+        auto draw = std::move(m_draw);
+        m_draw = nullptr;
+        m_pixels = std::make_shared<const Pixmap>(draw ? draw() : Pixmap());
+    }
+    return m_pixels;
+}
+
 SDL_Texture* Sprite::texture(SDL_Renderer* renderer) const {
-    if (!renderer || !m_pixels || m_pixels->empty()) return nullptr;
+    if (!renderer || ensurePixels()->empty()) return nullptr;
     if (m_texture && m_texRenderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration))
         return m_texture;
     // Another renderer (or the old one is gone): drop the stale texture without touching a dead renderer.

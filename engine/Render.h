@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,10 +23,16 @@ public:
     /// `pixelsPerUnit` sets the world size; `pivot` is in 0..1 of the picture, (0,0) bottom left.
     static std::shared_ptr<Sprite> fromPixmap(std::string name, std::shared_ptr<const Pixmap> pixels,
                                               float pixelsPerUnit = 100.0f, Vec2 pivot = {0.5f, 0.5f});
+    /// A sprite whose pixels are drawn by `draw` on first use (drawing, size or pixel queries), so a scene can
+    /// hold every picture of a list while paying only for the ones it shows.
+    static std::shared_ptr<Sprite> fromGenerator(std::string name, std::function<Pixmap()> draw,
+                                                 float pixelsPerUnit = 100.0f, Vec2 pivot = {0.5f, 0.5f});
     const std::string& name() const { return m_name; }
-    const Pixmap& pixels() const { return *m_pixels; }
-    int width() const { return m_pixels ? m_pixels->width : 0; }
-    int height() const { return m_pixels ? m_pixels->height : 0; }
+    const Pixmap& pixels() const { return *ensurePixels(); }
+    int width() const { return ensurePixels()->width; }
+    int height() const { return ensurePixels()->height; }
+    /// Whether the pixels exist yet (a generator sprite that was never used has none).
+    bool drawn() const { return m_pixels != nullptr; }
     float pixelsPerUnit() const { return m_ppu; }
     Vec2 pivot() const { return m_pivot; }
     /// The texture for that renderer (created on first use; null when the pixels are empty).
@@ -33,8 +40,11 @@ public:
     ~Sprite();
 
 private:
+    const std::shared_ptr<const Pixmap>& ensurePixels() const;
+
     std::string m_name;
-    std::shared_ptr<const Pixmap> m_pixels;
+    mutable std::shared_ptr<const Pixmap> m_pixels;
+    mutable std::function<Pixmap()> m_draw;
     float m_ppu = 100.0f;
     Vec2 m_pivot{0.5f, 0.5f};
     mutable SDL_Renderer* m_texRenderer = nullptr;

@@ -15,6 +15,8 @@ class Button;
 class Text;
 }  // namespace engine
 
+class CharacterMovement;
+
 /// The fight scene's controller. Its class-wide match flags outlive the scene; every match start-up resets
 /// them (buttonpressed excepted).
 class GameManager : public engine::Component {
@@ -112,8 +114,8 @@ public:
     static int arcadeBackground(int fightPosition, bool specialFighter);
 
 private:
-    class CharacterMovement* playerController() const;
-    class CharacterMovement* aiController() const;
+    CharacterMovement* playerController() const;
+    CharacterMovement* aiController() const;
     void endOfMatch();
     void fightIndices(int& p, int& o) const;
 

@@ -73,10 +73,15 @@ SpriteRef MatchArt::background(int index) {
         engine::debugLogOnce("background-range", "no arena background " + std::to_string(index) + "; using 0");
         index = 0;
     }
+    // Drawn when first shown: a scene may list every arena while showing one.
     return cached("background" + std::to_string(index), [&] {
-        Pixmap px = arenaBackground(index, static_cast<int>(ArenaLayout::kArtWidthPx),
-                                    static_cast<int>(ArenaLayout::kArtHeightPx));
-        return toSprite("Background" + std::to_string(index), std::move(px), ArenaLayout::kPixelsPerUnit);
+        return engine::Sprite::fromGenerator(
+            "Background" + std::to_string(index),
+            [index] {
+                return arenaBackground(index, static_cast<int>(ArenaLayout::kArtWidthPx),
+                                       static_cast<int>(ArenaLayout::kArtHeightPx));
+            },
+            ArenaLayout::kPixelsPerUnit);
     });
 }
 
@@ -85,12 +90,19 @@ std::string MatchArt::backgroundName(int index) { return arenaName(index); }
 SpriteRef MatchArt::portrait(int fighter) {
     const auto& look = fighterLook(fighter);
     return cached("portrait" + std::to_string(fighter), [&] {
-        return toSprite(look.name, fighterPortrait(look, 256));
+        return engine::Sprite::fromGenerator(look.name, [&look] { return fighterPortrait(look, 256); });
     });
 }
 
 SpriteRef MatchArt::specialIcon(int fighter) {
+    const auto& look = fighterLook(fighter);
     return cached("special" + std::to_string(fighter), [&] {
+        return engine::Sprite::fromGenerator("special" + look.name, [fighter] { return specialIconPixels(fighter); });
+    });
+}
+
+Pixmap MatchArt::specialIconPixels(int fighter) {
+    {
         WeaponPicture weapon = projectilePicture(fighter, 110.0f);
         const auto& look = fighterLook(fighter);
         VectorArt a;
@@ -103,8 +115,8 @@ SpriteRef MatchArt::specialIcon(int fighter) {
         const float fit = 110.0f / std::max(weapon.pixels.width, weapon.pixels.height);
         const Affine2 place{fit, 0, 0, fit, 100 - weapon.pixels.width * fit / 2, 100 - weapon.pixels.height * fit / 2};
         blitAffine(px, weapon.pixels, place);
-        return toSprite("special" + look.name, std::move(px));
-    });
+        return px;
+    }
 }
 
 SpriteRef MatchArt::attackButton() {
@@ -246,12 +258,15 @@ SpriteRef MatchArt::losePicture() {
 
 SpriteRef MatchArt::tutorialScreen(int index) {
     return cached("tutorial" + std::to_string(index), [&] {
-        return toSprite("tutorial" + std::to_string(index), tutorialPicture(index, 1920, 1080));
+        return engine::Sprite::fromGenerator("tutorial" + std::to_string(index),
+                                             [index] { return tutorialPicture(index, 1920, 1080); });
     });
 }
 
 SpriteRef MatchArt::promotionPoster() {
-    return cached("poster", [] { return toSprite("promotionPoster", promotionPicture(1920, 1080)); });
+    return cached("poster", [] {
+        return engine::Sprite::fromGenerator("promotionPoster", [] { return promotionPicture(1920, 1080); });
+    });
 }
 
 SpriteRef MatchArt::veil() {

@@ -59,6 +59,8 @@ public:
     static engine::SpriteRef tutorialScreen(int index);
     /// The companion app's poster, 1920x1080.
     static engine::SpriteRef promotionPoster();
+    /// The special button's pixels for fighter 0..14 (drawn by specialIcon on first use).
+    static engine::Pixmap specialIconPixels(int fighter);
     /// A soft dark veil for pause and panels (a flat translucent colour works too).
     static engine::SpriteRef veil();
 };

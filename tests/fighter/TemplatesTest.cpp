@@ -110,6 +110,7 @@ TEST_F(TemplatesTest, TheAttackClipsOpenTheWindowsAndReleaseTheSpecial) {
 
 TEST_F(TemplatesTest, AnimationParametersFollowTheFight) {
     build();
+    ai().AiOrPlayer = "None";  // an inert opponent: no projectile may interrupt the player's states
     frames(6);
     CharacterMovement& p = player();
     EXPECT_EQ(p.anim->currentState(), "Idle");

@@ -1,0 +1,87 @@
+#include "match/CharacterSounds.h"
+
+#include "audio/GameUtils.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Trace.h"
+#include "frontend/TutorialManager.h"
+#include "match/GameManager.h"
+
+bool CharacterSounds::idle() const { return !player || !player->isPlaying(); }
+
+void CharacterSounds::play(const std::vector<engine::ClipRef>& lines, int fighter) {
+    if (fighter < 0 || fighter >= static_cast<int>(lines.size())) {
+        engine::debugLogOnce("voices:range:" + std::to_string(fighter),
+                             "no voice line for fighter " + std::to_string(fighter));
+        return;
+    }
+    GameUtils::playSound(lines[static_cast<size_t>(fighter)], player);
+}
+
+// The fight begins; traced once per match.
+void CharacterSounds::beginFight() {
+    if (gamestarts) return;
+    gamestarts = true;
+    engine::Trace::event("match", {{"phase", "start"}});
+}
+
+void CharacterSounds::start() {
+    startedloop = false;
+    gamestarts = false;
+    endloop = false;
+    finalloop = false;
+    showpop = false;
+    firstcharsound = true;
+    tutorialCompleted = TutorialManager::tutorialCompleted;
+    volumeoffon = SettingsStore::HasKey(StoredKeys::soundOFFON) ? SettingsStore::GetString(StoredKeys::soundOFFON)
+                                                                 : std::string(StoredKeys::on);
+    player = gameObject().getComponent<engine::AudioSource>();
+    const std::string mode = SettingsStore::GetString(StoredKeys::arcadeOrNormal);
+    if (mode == StoredKeys::arcade) {
+        charfighter = SettingsStore::GetInt(StoredKeys::arcadeFighterChoose);
+        charoponent = SettingsStore::GetInt(StoredKeys::arcadeOponent);
+    } else if (mode == StoredKeys::normal) {
+        charfighter = SettingsStore::GetInt(StoredKeys::fighterChoose);
+        charoponent = SettingsStore::GetInt(StoredKeys::fighterOponent);
+    }
+    if (!tutorialCompleted) return;
+    if (volumeoffon == StoredKeys::on) {
+        play(charstart, charfighter);
+        firstcharsound = false;
+    } else {
+        beginFight();
+    }
+}
+
+void CharacterSounds::update() {
+    if (!tutorialCompleted) tutorialCompleted = TutorialManager::tutorialCompleted;
+    if (!tutorialCompleted) return;
+    // Any setting other than "ON" counts as silence, so the fight still begins.
+    if (volumeoffon != StoredKeys::on) {
+        beginFight();
+        return;
+    }
+    if (idle() && !startedloop && firstcharsound) {
+        play(charstart, charfighter);
+        firstcharsound = false;
+    }
+    if (idle() && !startedloop && !firstcharsound) {
+        play(charstart, charoponent);
+        startedloop = true;
+    }
+    if (idle() && startedloop && !firstcharsound) beginFight();
+    const std::string& winner = GameManager::winner;
+    if (GameManager::gameEnd && idle() && !endloop && !finalloop && winner != "none") {
+        if (winner == "ai") play(charlose, charfighter);
+        if (winner == "player") play(charwin, charfighter);
+        endloop = true;
+    }
+    if (GameManager::gameEnd && endloop && idle() && !finalloop) {
+        if (winner == "ai") play(charwin, charoponent);
+        if (winner == "player") play(charlose, charoponent);
+        finalloop = true;
+    }
+    if (GameManager::gameEnd && endloop && idle() && finalloop) showpop = true;
+}

@@ -1,0 +1,484 @@
+#include "match/GameScene.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "audio/Sounds.h"
+#include "content/sound/SynthCatalogue.h"
+#include "content/ui/MatchArt.h"
+#include "content/ui/UiPalette.h"
+#include "data/FighterRoster.h"
+#include "data/SceneNames.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/Render.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "fighter/FighterTemplates.h"
+#include "fighter/JoyStick.h"
+#include "frontend/TutorialManager.h"
+#include "match/AnimatorAlpha.h"
+#include "match/Borders.h"
+#include "match/CharacterSounds.h"
+#include "match/CustomAdScript.h"
+#include "match/GameManager.h"
+#include "match/HealthManager.h"
+#include "match/MatchKeyboard.h"
+
+namespace {
+
+using content::ArenaLayout;
+using content::MatchArt;
+using content::UiPalette;
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::World;
+
+constexpr float kSpawnX = 7.6f;
+// Controls over the arena are see-through; panels are not.
+constexpr unsigned char kControlAlpha = 190;
+constexpr Color kVeil{12, 10, 20, 170};
+
+Color withAlpha(Color c, unsigned char a) { return {c.r, c.g, c.b, a}; }
+
+// --- UI helpers ---
+
+struct Place {
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 position{0, 0};
+    Vec2 size{100, 100};
+};
+
+Place at(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
+    return Place{anchor, anchor, pivot, position, size};
+}
+
+Place stretch() { return Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+
+GameObject& uiObject(World& world, const std::string& name, GameObject& parent, const Place& place) {
+    GameObject& o = world.createObject(name, &parent);
+    auto& rect = o.addComponent<engine::UIRect>();
+    rect.anchorMin = place.anchorMin;
+    rect.anchorMax = place.anchorMax;
+    rect.pivot = place.pivot;
+    rect.anchoredPosition = place.position;
+    rect.size = place.size;
+    return o;
+}
+
+engine::Image& addImage(GameObject& o, const engine::SpriteRef& sprite, Color color = {}, bool raycast = true) {
+    auto& image = o.addComponent<engine::Image>();
+    image.sprite = sprite;
+    image.color = color;
+    image.raycastTarget = raycast;
+    return image;
+}
+
+engine::Text& addText(GameObject& o, const std::string& text, float size, bool display = false,
+                      Color color = UiPalette::paper) {
+    auto& t = o.addComponent<engine::Text>();
+    t.text = text;
+    t.fontSize = size;
+    t.display = display;
+    t.color = color;
+    t.outline = UiPalette::outline;
+    return t;
+}
+
+GameObject& label(World& world, const std::string& name, GameObject& parent, const Place& place,
+                  const std::string& text, float size, bool display = false) {
+    GameObject& o = uiObject(world, name, parent, place);
+    addText(o, text, size, display);
+    return o;
+}
+
+// A text button on a rounded face, clicked on release.
+GameObject& textButton(World& world, const std::string& name, GameObject& parent, const Place& place,
+                       const std::string& caption, bool primary, std::function<void()> onClick) {
+    GameObject& o = uiObject(world, name, parent, place);
+    addImage(o, MatchArt::buttonFace(static_cast<int>(place.size.x), static_cast<int>(place.size.y), primary));
+    o.addComponent<engine::Button>().onClick = std::move(onClick);
+    GameObject& text = uiObject(world, name + "Label", o, stretch());
+    addText(text, caption, 52, true, primary ? UiPalette::ink : UiPalette::paper).outline = {0, 0, 0, 0};
+    return o;
+}
+
+// A round picture button over the arena.
+GameObject& iconButton(World& world, const std::string& name, GameObject& parent, const Place& place,
+                       const engine::SpriteRef& sprite) {
+    GameObject& o = uiObject(world, name, parent, place);
+    addImage(o, sprite, withAlpha(Color{}, kControlAlpha));
+    o.addComponent<engine::Button>();
+    return o;
+}
+
+// A full-screen veil with a centred card: the shape of every panel.
+GameObject& panel(World& world, const std::string& name, GameObject& parent, Vec2 cardSize, GameObject*& card) {
+    GameObject& o = uiObject(world, name, parent, stretch());
+    addImage(o, nullptr, kVeil);
+    card = &uiObject(world, name + "Card", o, at({0.5f, 0.5f}, {0, 0}, cardSize));
+    addImage(*card, MatchArt::panel(static_cast<int>(cardSize.x), static_cast<int>(cardSize.y)));
+    return o;
+}
+
+// --- tutorial ---
+
+std::shared_ptr<const engine::AnimatorController> fadeController(const std::string& trigger) {
+    auto shown = std::make_shared<engine::AnimClip>();
+    shown->name = "TutorialShown";
+    shown->length = 1.0f;
+    shown->loop = true;
+    shown->curves.push_back({"alpha", {{0.0f, 1.0f}, {1.0f, 1.0f}}});
+    auto fade = std::make_shared<engine::AnimClip>();
+    fade->name = "TutorialFadeOut";
+    fade->length = 0.25f;
+    fade->curves.push_back({"alpha", {{0.0f, 1.0f, engine::Ease::EaseIn}, {0.25f, 0.0f}}});
+
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->params.push_back({trigger, engine::ParamKind::Trigger});
+    controller->states.push_back({"Shown", shown});
+    controller->states.push_back({"FadeOut", fade});
+    engine::AnimTransition toFade;
+    toFade.from = "Shown";
+    toFade.to = "FadeOut";
+    toFade.conditions.push_back({trigger, engine::CondOp::Trigger});
+    toFade.blendSeconds = 0.0f;
+    controller->transitions.push_back(toFade);
+    controller->entryState = "Shown";
+    return controller;
+}
+
+const char* const kTutorialCaptions[4] = {
+    "Drag the joystick to walk. Push it up to jump.",
+    "Tap the fist to punch and kick. Stand still to strike.",
+    "When the special gauge is full, tap your weapon to throw it.",
+    "Hold the shield to block. Blocked blows do no harm.",
+};
+
+GameObject& tutorialScreen(World& world, GameObject& canvas, int index) {
+    GameObject& screen = uiObject(world, "screen" + std::to_string(index), canvas, stretch());
+    addImage(screen, nullptr, Color{10, 8, 18, 255});
+    GameObject& picture = uiObject(world, "screen" + std::to_string(index) + "Picture", screen,
+                                   at({0.5f, 0.5f}, {0, 0}, {1920, 1080}));
+    addImage(picture, MatchArt::tutorialScreen(index), Color{}, false);
+    label(world, "screen" + std::to_string(index) + "Caption", screen, at({0.5f, 0.0f}, {0, 150}, {1700, 90}),
+          kTutorialCaptions[index - 1], 60, true);
+    label(world, "screen" + std::to_string(index) + "Hint", screen, at({0.5f, 0.0f}, {0, 70}, {1200, 60}),
+          "Tap to continue  (" + std::to_string(index) + "/4)", 38);
+    screen.addComponent<engine::Animator>().controller = fadeController(TutorialManager::fadeOutTrigger(index));
+    screen.addComponent<AnimatorAlpha>();
+    return screen;
+}
+
+// --- sound ---
+
+void fillSoundBank(Sounds& bank) {
+    using content::SynthCatalogue;
+    bank.womanHit = SynthCatalogue::clip("womanHit");
+    bank.manHit = SynthCatalogue::clip("manHit");
+    bank.background = SynthCatalogue::clip("background");
+    bank.zaroviaBackground = SynthCatalogue::clip("zaroviaBackground");
+    for (size_t i = 0; i < bank.punch.size(); ++i) bank.punch[i] = SynthCatalogue::clip("punch" + std::to_string(i));
+    bank.throww = SynthCatalogue::clip("throww");
+    bank.broke = SynthCatalogue::clip("broke");
+    bank.aplause = SynthCatalogue::clip("aplause");
+    bank.menu = SynthCatalogue::clip("menu");
+    bank.gunshot = SynthCatalogue::clip("gunshot");
+    bank.block = SynthCatalogue::clip("block");
+    bank.specialme = SynthCatalogue::clip("specialme");
+    bank.specialai = SynthCatalogue::clip("specialai");
+    bank.lose = SynthCatalogue::clip("lose");
+}
+
+void fillVoices(CharacterSounds& voices) {
+    const std::string dir = GameScene::assetDirectory() + "/voices/";
+    for (int i = 0; i < FighterRoster::count; ++i) {
+        const std::string& name = FighterRoster::name(i);
+        voices.charstart.push_back(engine::AudioClip::fromWavFile(name + "_start", dir + name + "_start.wav"));
+        voices.charwin.push_back(engine::AudioClip::fromWavFile(name + "_win", dir + name + "_win.wav"));
+        voices.charlose.push_back(engine::AudioClip::fromWavFile(name + "_lose", dir + name + "_lose.wav"));
+    }
+}
+
+// --- the HUD ---
+
+struct Hud {
+    GameObject* playerPic = nullptr;
+    GameObject* aiPic = nullptr;
+    GameObject* playerhlt = nullptr;
+    GameObject* AiHlt = nullptr;
+    GameObject* specialPlayer = nullptr;
+    GameObject* specialAi = nullptr;
+    engine::Text* timer = nullptr;
+};
+
+// One side's portrait, health bar and charge gauge; `right` mirrors the layout onto the right edge.
+void sideGauges(World& world, GameObject& canvas, bool right, Hud& hud) {
+    const float side = right ? -1.0f : 1.0f;
+    const Vec2 corner{right ? 1.0f : 0.0f, 1.0f};
+    const Vec2 pivot{right ? 1.0f : 0.0f, 1.0f};
+    const std::string who = right ? "ai" : "player";
+
+    GameObject& frame = uiObject(world, who + "PicFrame", canvas, at(corner, {side * 28, -24}, {160, 160}, pivot));
+    addImage(frame, MatchArt::portraitFrame(), Color{}, false);
+    GameObject& pic = uiObject(world, right ? "aiPic" : "playerPic", frame, at({0.5f, 0.5f}, {0, 0}, {132, 132}));
+    addImage(pic, nullptr, Color{}, false).preserveAspect = true;
+
+    GameObject& barFrame = uiObject(world, who + "HealthFrame", canvas,
+                                    at(corner, {side * 204, -44}, {600, 48}, pivot));
+    addImage(barFrame, MatchArt::healthFrame(), Color{}, false);
+    GameObject& bar = uiObject(world, right ? "AiHlt" : "playerhlt", barFrame, at({0.5f, 0.5f}, {0, 0}, {586, 34}));
+    auto& barImage = addImage(bar, MatchArt::healthFill(!right), Color{}, false);
+    barImage.fillMethod = engine::FillMethod::Horizontal;
+    barImage.fillFromEnd = right;
+
+    GameObject& gaugeFrame = uiObject(world, who + "SpecialFrame", canvas,
+                                      at(corner, {side * 204, -104}, {380, 26}, pivot));
+    addImage(gaugeFrame, MatchArt::specialFrame(), Color{}, false);
+    GameObject& gauge = uiObject(world, right ? "specialAi" : "specialPlayer", gaugeFrame,
+                                 at({0.5f, 0.5f}, {0, 0}, {368, 16}));
+    auto& gaugeImage = addImage(gauge, MatchArt::specialFill(), Color{}, false);
+    gaugeImage.fillMethod = engine::FillMethod::Horizontal;
+    gaugeImage.fillFromEnd = right;
+
+    (right ? hud.aiPic : hud.playerPic) = &pic;
+    (right ? hud.AiHlt : hud.playerhlt) = &bar;
+    (right ? hud.specialAi : hud.specialPlayer) = &gauge;
+}
+
+}  // namespace
+
+std::string GameScene::assetDirectory() {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> candidates;
+    if (char* base = SDL_GetBasePath()) {
+        candidates.emplace_back(fs::path(base) / "assets");
+        candidates.emplace_back(fs::path(base) / ".." / "assets");
+        SDL_free(base);
+    }
+#ifdef ZANFRAY_SOURCE_DIR
+    candidates.emplace_back(fs::path(ZANFRAY_SOURCE_DIR) / "assets");
+#endif
+    candidates.emplace_back(fs::path("assets"));
+    std::error_code ec;
+    for (const fs::path& dir : candidates)
+        if (fs::is_directory(dir / "voices", ec)) return dir.lexically_normal().string();
+    return "assets";
+}
+
+void GameScene::build(World& world) {
+    // --- the arena ---
+    GameObject& camera = world.createObject("Main Camera");
+    camera.setLocalPosition({0.0f, 0.0f, -10.0f});
+    camera.addComponent<engine::Camera>().orthographicSize = ArenaLayout::kCameraHalfHeight;
+
+    // The picture is drawn 21:9 wide at the view's height, so 16:9 only crops its sides.
+    GameObject& background = world.createObject("background");
+    auto& backgroundRenderer = background.addComponent<engine::SpriteRenderer>();
+    backgroundRenderer.sortingOrder = -100;
+
+    GameObject& floor = world.createObject("Floor");
+    floor.setTag("ground");
+    floor.setLocalPosition({0.0f, ArenaLayout::kFloorY - 1.0f, 0.0f});
+    floor.addComponent<engine::BoxCollider2D>().size = {80.0f, 2.0f};
+
+    GameObject& playerspawn = world.createObject("playerspawn");
+    playerspawn.setLocalPosition({-kSpawnX, ArenaLayout::kFloorY, 0.0f});
+    GameObject& aispawn = world.createObject("aispawn");
+    aispawn.setLocalPosition({kSpawnX, ArenaLayout::kFloorY, 0.0f});
+
+    // --- the sound bank, before the tutorial: the tutorial takes its music from the bank at load time ---
+    GameObject& soundsObject = world.createObject("Sounds");
+    fillSoundBank(soundsObject.addComponent<Sounds>());
+
+    // --- the tutorial overlay, on its own canvas above everything ---
+    GameObject& tutorialObject = world.createObject("TutorialManager");
+    tutorialObject.addComponent<engine::Canvas>().sortingOrder = 20;
+    tutorialObject.addComponent<engine::AudioSource>();
+    GameObject* screens[4];
+    for (int i = 0; i < 4; ++i) screens[i] = &tutorialScreen(world, tutorialObject, i + 1);
+    auto& tutorial = tutorialObject.addComponent<TutorialManager>();
+    tutorial.screen1 = engine::Handle(screens[0]);
+    tutorial.screen2 = engine::Handle(screens[1]);
+    tutorial.screen3 = engine::Handle(screens[2]);
+    tutorial.screen4 = engine::Handle(screens[3]);
+
+    // --- controllers ---
+    GameObject& gmObject = world.createObject("GameManager");
+    gmObject.addComponent<engine::AudioSource>();
+    auto& gm = gmObject.addComponent<GameManager>();
+    const engine::Ref<GameManager> gmRef(gm);
+    gmObject.addComponent<MatchKeyboard>().gameManager = gmRef;
+
+    GameObject& healthObject = world.createObject("HealthManager");
+    auto& health = healthObject.addComponent<HealthManager>();
+
+    GameObject& voicesObject = world.createObject("CharacterSounds");
+    voicesObject.addComponent<engine::AudioSource>();
+    fillVoices(voicesObject.addComponent<CharacterSounds>());
+
+    world.createObject("Borders").addComponent<Borders>();
+
+    // --- the HUD and the controls ---
+    GameObject& canvas = world.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+
+    Hud hud;
+    sideGauges(world, canvas, false, hud);
+    sideGauges(world, canvas, true, hud);
+
+    GameObject& clock = uiObject(world, "clockPlate", canvas, at({0.5f, 1.0f}, {0, -24}, {240, 90}, {0.5f, 1.0f}));
+    addImage(clock, MatchArt::clockPlate(), Color{}, false);
+    GameObject& timerObject = label(world, "timer", clock, stretch(), "0:0.00", 56, true);
+    hud.timer = timerObject.getComponent<engine::Text>();
+
+    const auto call = [gmRef](void (GameManager::*handler)()) {
+        return [gmRef, handler] {
+            if (GameManager* g = gmRef.get()) (g->*handler)();
+        };
+    };
+
+    GameObject& pauseButton = iconButton(world, "pauseplaybtn", canvas, at({0.5f, 1.0f}, {0, -190}, {130, 130}),
+                                         MatchArt::pauseIcon());
+    pauseButton.getComponent<engine::Button>()->onClick = call(&GameManager::pauseplayBtn);
+    GameObject& backButton = iconButton(world, "backButton", canvas, at({0.5f, 1.0f}, {170, -190}, {130, 130}),
+                                        MatchArt::backIcon());
+    backButton.getComponent<engine::Button>()->onClick = call(&GameManager::backBtn);
+    backButton.setActive(false);
+    GameObject& pausetext = label(world, "pausetext", canvas, at({0.5f, 0.5f}, {0, 120}, {900, 160}), "PAUSED", 130,
+                                  true);
+    pausetext.setActive(false);
+
+    // Joystick bottom left; the knob is its first child.
+    GameObject& stick = uiObject(world, "JoyStick", canvas, at({0, 0}, {250, 250}, {320, 320}));
+    addImage(stick, MatchArt::joystickBase(), withAlpha(Color{}, kControlAlpha));
+    stick.addComponent<JoyStick>();
+    GameObject& knob = uiObject(world, "JoyStickKnob", stick, at({0.5f, 0.5f}, {0, 0}, {140, 140}));
+    addImage(knob, MatchArt::joystickKnob(), withAlpha(Color{}, 220), false);
+
+    // Attack, special and block around the right thumb.
+    GameObject& attack = iconButton(world, "FistAttackBtn", canvas, at({1, 0}, {-200, 200}, {230, 230}),
+                                    MatchArt::attackButton());
+    attack.getComponent<engine::Button>()->onPress = call(&GameManager::FistAttackBtn);
+    GameObject& special = iconButton(world, "specialattackbtn", canvas, at({1, 0}, {-450, 140}, {180, 180}),
+                                     MatchArt::specialIcon(0));
+    special.getComponent<engine::Button>()->onPress = call(&GameManager::SpecialAbilityAttackBtn);
+    GameObject& blockButton = iconButton(world, "BlockOn", canvas, at({1, 0}, {-170, 460}, {180, 180}),
+                                         MatchArt::blockButton());
+    blockButton.getComponent<engine::Button>()->onPress = call(&GameManager::BlockOn);
+    blockButton.getComponent<engine::Button>()->onRelease = call(&GameManager::BlockOff);
+
+    // Leave-match confirmation.
+    GameObject* card = nullptr;
+    GameObject& pauseendpanel = panel(world, "pauseendpanel", canvas, {960, 440}, card);
+    label(world, "pauseendQuestion", *card, at({0.5f, 1.0f}, {0, -110}, {860, 110}), "Leave the match?", 80, true);
+    label(world, "pauseendNote", *card, at({0.5f, 1.0f}, {0, -190}, {860, 60}), "This fight will not count.", 40);
+    textButton(world, "PauseEndYes", *card, at({0.5f, 0.0f}, {-190, 110}, {320, 130}), "Yes", false,
+               call(&GameManager::PauseEndYes));
+    textButton(world, "PauseEndNo", *card, at({0.5f, 0.0f}, {190, 110}, {320, 130}), "No", true,
+               call(&GameManager::PauseEndNo));
+    pauseendpanel.setActive(false);
+
+    // Normal end panel.
+    GameObject& gameovernormal = panel(world, "gameovernormal", canvas, {1000, 760}, card);
+    GameObject& picNormal = uiObject(world, "winOrlosepicNormal", *card, at({0.5f, 1.0f}, {0, -230}, {640, 360}));
+    addImage(picNormal, MatchArt::winPicture(), Color{}, false);
+    textButton(world, "RestartBtn", *card, at({0.5f, 0.0f}, {-200, 130}, {340, 130}), "Retry", true,
+               call(&GameManager::RestartBtn));
+    textButton(world, "MenuBtn", *card, at({0.5f, 0.0f}, {200, 130}, {340, 130}), "Menu", false,
+               call(&GameManager::MenuBtn));
+    gameovernormal.setActive(false);
+
+    // Arcade end panel: next fight after a win; retry and menu after a loss.
+    GameObject& gameoverarcade = panel(world, "gameoverarcade", canvas, {1000, 760}, card);
+    GameObject& picArcade = uiObject(world, "winOrlosepicArcade", *card, at({0.5f, 1.0f}, {0, -230}, {640, 360}));
+    addImage(picArcade, MatchArt::winPicture(), Color{}, false);
+    GameObject& retryArcade = textButton(world, "restartCampaignBattle", *card, at({0.5f, 0.0f}, {-200, 130}, {340, 130}),
+                                         "Retry", true, call(&GameManager::RestartBtn));
+    GameObject& nextArcade = textButton(world, "arcadenextbtn", *card, at({0.5f, 0.0f}, {0, 130}, {400, 130}),
+                                        "Next fight", true, call(&GameManager::arcadeMenuBtn));
+    GameObject& menuArcade = textButton(world, "arcademenubtn", *card, at({0.5f, 0.0f}, {200, 130}, {340, 130}),
+                                        "Ladder", false, call(&GameManager::arcadeMenuBtn));
+    menuArcade.setActive(false);
+    gameoverarcade.setActive(false);
+
+    GameObject& loadingArcade = label(world, "loadingtextarcade", canvas, at({0.5f, 0.0f}, {0, 60}, {900, 80}),
+                                      "Loading...", 56, true);
+    loadingArcade.setActive(false);
+    GameObject& loadingNormal = label(world, "loadingtextnormal", canvas, at({0.5f, 0.0f}, {0, 60}, {900, 80}),
+                                      "Loading...", 56, true);
+    loadingNormal.setActive(false);
+
+    // The promotion panel: the poster opens the store page; the close button comes later.
+    GameObject& customAd = uiObject(world, "customAd", canvas, stretch());
+    addImage(customAd, nullptr, Color{8, 8, 14, 255});
+    auto& ad = customAd.addComponent<CustomAdScript>();
+    const engine::Ref<CustomAdScript> adRef(ad);
+    GameObject& poster = uiObject(world, "Redirect", customAd, at({0.5f, 0.5f}, {0, 0}, {1920, 1080}));
+    addImage(poster, MatchArt::promotionPoster());
+    // The poster leaves its name plate and its pitch box free for these.
+    label(world, "RedirectTitle", poster, at({0, 1}, {680, -258}, {500, 110}), "Zanfray Coach", 68, true);
+    label(world, "RedirectPitch", poster, at({0, 1}, {500, -510}, {800, 130}),
+          "Your training partner between fights.\nTap the poster to get it.", 40);
+    poster.addComponent<engine::Button>().onClick = [adRef] {
+        if (CustomAdScript* a = adRef.get()) a->Redirect();
+    };
+    GameObject& close = textButton(world, "closeButton", customAd, at({1.0f, 1.0f}, {-110, -90}, {160, 130}), "X",
+                                   false, [adRef] {
+                                       if (CustomAdScript* a = adRef.get()) a->CloseAd();
+                                   });
+    close.setActive(false);
+    ad.closeButton = engine::Handle(close);
+    customAd.setActive(false);
+
+    // --- wiring ---
+    gm.fighters = makeFighterTemplates();
+    gm.playerspawn = engine::Handle(playerspawn);
+    gm.aispawn = engine::Handle(aispawn);
+    gm.playerPic = engine::Handle(hud.playerPic);
+    gm.aiPic = engine::Handle(hud.aiPic);
+    // Pictures are drawn when first shown, so the lists are whole while a match draws only its own.
+    for (int i = 0; i < FighterRoster::count; ++i) {
+        gm.sprites.push_back(MatchArt::portrait(i));
+        gm.specialpics.push_back(MatchArt::specialIcon(i));
+    }
+    gm.timer = engine::Ref<engine::Text>(hud.timer);
+    gm.gameoverarcade = engine::Handle(gameoverarcade);
+    gm.gameovernormal = engine::Handle(gameovernormal);
+    gm.winOrlose = {MatchArt::winPicture(), MatchArt::losePicture()};
+    gm.winOrlosepicArcade = engine::Handle(picArcade);
+    gm.winOrlosepicNormal = engine::Handle(picNormal);
+    gm.background = engine::Handle(background);
+    for (int i = 0; i < ArenaLayout::kBackgroundCount; ++i) gm.backgrounds.push_back(MatchArt::background(i));
+    gm.specialattackbtn = engine::Ref<engine::Button>(special.getComponent<engine::Button>());
+    gm.playpause = {MatchArt::playIcon(), MatchArt::pauseIcon()};
+    gm.pauseendpanel = engine::Handle(pauseendpanel);
+    gm.pauseplaybtn = engine::Handle(pauseButton);
+    gm.backButton = engine::Handle(backButton);
+    gm.restartCampaignBattle = engine::Handle(retryArcade);
+    gm.pausetext = engine::Handle(pausetext);
+    gm.arcadenextbtn = engine::Handle(nextArcade);
+    gm.arcademenubtn = engine::Handle(menuArcade);
+    gm.loadingtextarcade = engine::Handle(loadingArcade);
+    gm.loadingtextnormal = engine::Handle(loadingNormal);
+    gm.customAd = engine::Handle(customAd);
+
+    health.playerhlt = engine::Handle(hud.playerhlt);
+    health.AiHlt = engine::Handle(hud.AiHlt);
+    health.specialPlayer = engine::Handle(hud.specialPlayer);
+    health.specialAi = engine::Handle(hud.specialAi);
+}
+
+void registerMatchScenes(engine::Engine& engine) { engine.registerScene(SceneNames::gameScene, &GameScene::build); }

@@ -1,0 +1,16 @@
+#include "match/MatchKeyboard.h"
+
+#include "engine/Input.h"
+#include "match/GameManager.h"
+
+void MatchKeyboard::update() {
+    GameManager* gm = gameManager.get();
+    if (!gm) return;
+    using engine::Input;
+    using engine::PadButton;
+    if (Input::keyDown("J") || Input::padDown(PadButton::X)) gm->FistAttackBtn();
+    if (Input::keyDown("K") || Input::padDown(PadButton::Y)) gm->SpecialAbilityAttackBtn();
+    if (Input::keyDown("L") || Input::padDown(PadButton::RightShoulder)) gm->BlockOn();
+    if (Input::keyUp("L") || Input::padUp(PadButton::RightShoulder)) gm->BlockOff();
+    if (Input::keyDown("Escape") || Input::keyDown("P") || Input::padDown(PadButton::Start)) gm->pauseplayBtn();
+}

@@ -1,0 +1,133 @@
+// A whole Normal match played by the real binary from a script: walk in, punch until the opponent falls,
+// then the end panel's retry button must be there to tap.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> linesWith(const std::string& text, const std::string& needle) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l.find(needle) != std::string::npos) out.push_back(l);
+    return out;
+}
+
+class MatchE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "zanfray-match-e2e-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root = tmpl;
+        dataDir = root / "data";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    /// Runs the binary headless on `script` with a trace; returns the exit code.
+    int play(const std::string& script, const std::string& seed) {
+        writeText(root / "script.txt", script);
+        std::vector<std::string> args = {ZANFRAY_BINARY,    "--headless", "--data-dir", dataDir.string(),
+                                         "--scene",         "GameScene",  "--seed",     seed,
+                                         "--script",        (root / "script.txt").string(),
+                                         "--trace",         (root / "trace.jsonl").string()};
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!std::freopen((root / "out.txt").c_str(), "w", stdout) ||
+                !std::freopen((root / "err.txt").c_str(), "w", stderr))
+                _exit(126);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    static void writeText(const fs::path& p, const std::string& text) {
+        std::ofstream out(p, std::ios::binary);
+        out << text;
+    }
+
+    fs::path root;
+    fs::path dataDir;
+};
+
+TEST_F(MatchE2ETest, APlayerWinsANormalMatchByAttacksAndTheEndPanelShows) {
+    {
+        // The game's own store writes the table the binary reads at open.
+        engine::Store seed(dataDir.string());
+        seed.setString("ArcadeOrNormal", "Normal");
+        seed.setInt("FighterChoose", 6);
+        seed.setInt("FighterOponent", 0);
+        seed.setInt("Background", 3);
+        seed.setString("SoundOFFON", "OFF");
+    }
+    std::string script =
+        "until match 5\n"
+        "# walk in until the fighter stops short of the opponent\n"
+        "key D down\n"
+        "wait 3\n"
+        "key D up\n";
+    // About three minutes of punching; the opponent falls well before the end (taps after it land on the
+    // end panel's veil and do nothing).
+    for (int i = 0; i < 700; ++i) script += "tap FistAttackBtn\nwait 0.25\n";
+    script += "tap RestartBtn\nframes 2\nquit\n";
+
+    const int code = play(script, "7");
+    const std::string trace = slurp(root / "trace.jsonl");
+    ASSERT_EQ(code, 0) << slurp(root / "err.txt");
+
+    const auto matches = linesWith(trace, "\"ev\":\"match\"");
+    ASSERT_GE(matches.size(), 2u);
+    EXPECT_NE(matches[0].find("\"phase\":\"start\""), std::string::npos);
+    EXPECT_NE(matches[1].find("\"phase\":\"end\""), std::string::npos);
+    EXPECT_NE(matches[1].find("\"winner\":\"player\""), std::string::npos) << matches[1];
+    EXPECT_NE(matches[1].find("\"time\":"), std::string::npos);
+
+    const auto hits = linesWith(trace, "\"ev\":\"hit\"");
+    int onOpponent = 0;
+    for (const auto& h : hits)
+        if (h.find("\"receiver\":\"BaxRun(Clone)\"") != std::string::npos) ++onOpponent;
+    EXPECT_GE(onOpponent, 20) << "the opponent fell to the player's blows";
+
+    // The retry tap reached the end panel's button, which only a shown panel allows.
+    bool retried = false;
+    for (const auto& l : linesWith(trace, "\"ev\":\"input\""))
+        if (l.find("\"target\":\"RestartBtn\"") != std::string::npos) retried = true;
+    EXPECT_TRUE(retried);
+    // Sound off: no voice lines and no music (the fighters' animation sounds play whatever the setting).
+    for (const auto& l : linesWith(trace, "\"ev\":\"play\"")) {
+        EXPECT_EQ(l.find("\"source\":\"CharacterSounds\""), std::string::npos) << l;
+        EXPECT_EQ(l.find("\"source\":\"GameManager\""), std::string::npos) << l;
+    }
+}
+
+}  // namespace
