@@ -1,0 +1,84 @@
+// The fight scene's cost: a headless frame without drawing, a drawn frame in software at 1280x720, and the
+// peak resident memory of a headless match.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/SceneNames.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
+#include "engine/Engine.h"
+#include "engine/Store.h"
+#include "match/GameScene.h"
+
+namespace {
+
+// A Normal match of fighters 0 and 1 with sound off, in a throw-away data directory.
+class BenchMatch {
+public:
+    explicit BenchMatch(bool drawn) {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/zanfray-bench-XXXXXX";
+        m_dir = mkdtemp(pattern.data());
+        m_store = std::make_unique<engine::Store>(m_dir);
+        engine::Store::setCurrent(m_store.get());
+        SettingsStore::SetString(StoredKeys::arcadeOrNormal, StoredKeys::normal);
+        SettingsStore::SetInt(StoredKeys::fighterChoose, 0);
+        SettingsStore::SetInt(StoredKeys::fighterOponent, 1);
+        SettingsStore::SetInt(StoredKeys::background, 0);
+        SettingsStore::SetString(StoredKeys::soundOFFON, StoredKeys::off);
+        m_engine = std::make_unique<engine::Engine>(engine::EngineConfig{.headless = true, .width = 1280, .height = 720});
+        if (drawn) m_engine->init();
+        registerMatchScenes(*m_engine);
+        m_engine->loadSceneNow(SceneNames::gameScene);
+        for (int i = 0; i < 60; ++i) m_engine->runFrame(1.0f / 60.0f);  // the fight has begun
+    }
+    ~BenchMatch() {
+        m_engine.reset();
+        engine::Store::setCurrent(nullptr);
+        m_store.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    engine::Engine& engine() { return *m_engine; }
+
+private:
+    std::string m_dir;
+    std::unique_ptr<engine::Store> m_store;
+    std::unique_ptr<engine::Engine> m_engine;
+};
+
+void BM_MatchFrameHeadless(benchmark::State& state) {
+    BenchMatch match(false);
+    for (auto _ : state) match.engine().runFrame(1.0f / 60.0f);
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MatchFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+void BM_MatchFrameDrawnSoftware(benchmark::State& state) {
+    BenchMatch match(true);
+    match.engine().render();  // the first draw makes the textures
+    for (auto _ : state) {
+        match.engine().runFrame(1.0f / 60.0f);
+        match.engine().render();
+    }
+}
+BENCHMARK(BM_MatchFrameDrawnSoftware)->Unit(benchmark::kMillisecond);
+
+void BM_MatchPeakMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        BenchMatch match(false);
+        for (int i = 0; i < 60 * 120; ++i) match.engine().runFrame(1.0f / 60.0f);  // two minutes of match
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_MatchPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
