@@ -1,5 +1,9 @@
 #include "audio/Sounds.h"
 
+#include <string>
+
+#include "content/sound/SynthCatalogue.h"
+
 void Sounds::awake() {
     // A Ref reads empty once its object has ended, so a bank left from an earlier load counts as empty.
     if (!instance) instance = this;
@@ -23,4 +27,22 @@ engine::ClipRef Sounds::clipByName(const std::string& field) const {
     if (field == "specialai") return specialai;
     if (field == "lose") return lose;
     return nullptr;
+}
+
+void Sounds::fillWithSynthesizedClips() {
+    using content::SynthCatalogue;
+    womanHit = SynthCatalogue::clip("womanHit");
+    manHit = SynthCatalogue::clip("manHit");
+    background = SynthCatalogue::clip("background");
+    zaroviaBackground = SynthCatalogue::clip("zaroviaBackground");
+    for (size_t i = 0; i < punch.size(); ++i) punch[i] = SynthCatalogue::clip("punch" + std::to_string(i));
+    throww = SynthCatalogue::clip("throww");
+    broke = SynthCatalogue::clip("broke");
+    aplause = SynthCatalogue::clip("aplause");
+    menu = SynthCatalogue::clip("menu");
+    gunshot = SynthCatalogue::clip("gunshot");
+    block = SynthCatalogue::clip("block");
+    specialme = SynthCatalogue::clip("specialme");
+    specialai = SynthCatalogue::clip("specialai");
+    lose = SynthCatalogue::clip("lose");
 }

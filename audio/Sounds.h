@@ -31,6 +31,8 @@ public:
 
     /// Load time: takes `instance` when it is empty or its bank has ended; otherwise leaves it.
     void awake() override;
+    /// Fills every clip field with the game's synthesized clips (drawn on first play).
+    void fillWithSynthesizedClips();
 
     /// The clip held by the field of that name ("punch0".."punch2" for the array); null for any other name.
     engine::ClipRef clipByName(const std::string& field) const;

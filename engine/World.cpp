@@ -88,7 +88,8 @@ void World::runStarts() {
     std::erase_if(m_unstarted, [](const auto& entry) { return !entry.first || entry.second->m_started; });
 }
 
-void World::runUpdates() {
+void World::runHook(void (Component::*hook)()) {
+    // Objects created during this pass wait for their start(), so the pass covers the objects that existed.
     const size_t count = m_allObjects.size();
     for (size_t i = 0; i < count; ++i) {
         GameObject* object = m_allObjects[i].get();
@@ -96,25 +97,15 @@ void World::runUpdates() {
         Handle self(object);
         for (size_t c = 0; c < object->m_components.size(); ++c) {
             Component* component = object->m_components[c].get();
-            if (component->m_started && component->m_enabled) component->update();
+            if (component->m_started && component->m_enabled) (component->*hook)();
             if (!self || !object->activeInHierarchy()) break;
         }
     }
 }
 
-void World::runFixedUpdates() {
-    const size_t count = m_allObjects.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject* object = m_allObjects[i].get();
-        if (!object || !object->activeInHierarchy()) continue;
-        Handle self(object);
-        for (size_t c = 0; c < object->m_components.size(); ++c) {
-            Component* component = object->m_components[c].get();
-            if (component->m_started && component->m_enabled) component->fixedUpdate();
-            if (!self || !object->activeInHierarchy()) break;
-        }
-    }
-}
+void World::runUpdates() { runHook(&Component::update); }
+
+void World::runFixedUpdates() { runHook(&Component::fixedUpdate); }
 
 void World::scheduleInvoke(Component& component, const std::string& name, float delaySeconds) {
     m_invokes.push_back({now() + std::max(0.0f, delaySeconds), m_nextInvokeOrder++, Handle(component.gameObject()),

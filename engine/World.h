@@ -108,6 +108,7 @@ private:
     void registerObject(GameObject& object);
     void endObject(GameObject& object);
     void awakeFrom(size_t mark);
+    void runHook(void (Component::*hook)());
     void compact();
 
     std::vector<std::shared_ptr<GameObject>> m_roots;

@@ -21,23 +21,6 @@
 
 namespace {
 
-void fillSoundBank(Sounds& bank) {
-    using content::SynthCatalogue;
-    bank.womanHit = SynthCatalogue::clip("womanHit");
-    bank.manHit = SynthCatalogue::clip("manHit");
-    bank.background = SynthCatalogue::clip("background");
-    bank.zaroviaBackground = SynthCatalogue::clip("zaroviaBackground");
-    for (size_t i = 0; i < bank.punch.size(); ++i) bank.punch[i] = SynthCatalogue::clip("punch" + std::to_string(i));
-    bank.throww = SynthCatalogue::clip("throww");
-    bank.broke = SynthCatalogue::clip("broke");
-    bank.aplause = SynthCatalogue::clip("aplause");
-    bank.menu = SynthCatalogue::clip("menu");
-    bank.gunshot = SynthCatalogue::clip("gunshot");
-    bank.block = SynthCatalogue::clip("block");
-    bank.specialme = SynthCatalogue::clip("specialme");
-    bank.specialai = SynthCatalogue::clip("specialai");
-    bank.lose = SynthCatalogue::clip("lose");
-}
 
 engine::GameObject& buildJoystick(engine::World& world) {
     engine::GameObject& canvas = world.createObject("Canvas");
@@ -89,7 +72,7 @@ TestArenaObjects buildTestArena(engine::World& world, const TestArenaConfig& con
     made.floor = engine::Handle(floor);
 
     engine::GameObject& sounds = world.createObject("Sounds");
-    fillSoundBank(sounds.addComponent<Sounds>());
+    sounds.addComponent<Sounds>().fillWithSynthesizedClips();
     sounds.addComponent<engine::AudioSource>();
     made.sounds = engine::Handle(sounds);
 

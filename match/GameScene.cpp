@@ -184,23 +184,6 @@ GameObject& tutorialScreen(World& world, GameObject& canvas, int index) {
 
 // --- sound ---
 
-void fillSoundBank(Sounds& bank) {
-    using content::SynthCatalogue;
-    bank.womanHit = SynthCatalogue::clip("womanHit");
-    bank.manHit = SynthCatalogue::clip("manHit");
-    bank.background = SynthCatalogue::clip("background");
-    bank.zaroviaBackground = SynthCatalogue::clip("zaroviaBackground");
-    for (size_t i = 0; i < bank.punch.size(); ++i) bank.punch[i] = SynthCatalogue::clip("punch" + std::to_string(i));
-    bank.throww = SynthCatalogue::clip("throww");
-    bank.broke = SynthCatalogue::clip("broke");
-    bank.aplause = SynthCatalogue::clip("aplause");
-    bank.menu = SynthCatalogue::clip("menu");
-    bank.gunshot = SynthCatalogue::clip("gunshot");
-    bank.block = SynthCatalogue::clip("block");
-    bank.specialme = SynthCatalogue::clip("specialme");
-    bank.specialai = SynthCatalogue::clip("specialai");
-    bank.lose = SynthCatalogue::clip("lose");
-}
 
 void fillVoices(CharacterSounds& voices) {
     const std::string dir = GameScene::assetDirectory() + "/voices/";
@@ -301,7 +284,7 @@ void GameScene::build(World& world) {
 
     // --- the sound bank, before the tutorial: the tutorial takes its music from the bank at load time ---
     GameObject& soundsObject = world.createObject("Sounds");
-    fillSoundBank(soundsObject.addComponent<Sounds>());
+    soundsObject.addComponent<Sounds>().fillWithSynthesizedClips();
 
     // --- the tutorial overlay, on its own canvas above everything ---
     GameObject& tutorialObject = world.createObject("TutorialManager");
