@@ -25,6 +25,9 @@ using engine::Affine2;
 using engine::Pixmap;
 using engine::SpriteRef;
 
+// VectorArt sizes outlines per art unit of 110 px; this art is drawn with one unit to the pixel.
+constexpr float kArtUnitPx = 110.0f;
+
 // Art is drawn in pixel units with y up; this maps it onto a picture of height h.
 Affine2 pixelSpace(int h) { return Affine2{1, 0, 0, -1, 0, static_cast<float>(h)}; }
 
@@ -53,7 +56,7 @@ SpriteRef drawn(const std::string& name, int w, int h, const std::function<void(
 // A round button face with a symbol drawn by `symbol` in a 200x200 box.
 SpriteRef roundButton(const std::string& name, Color face, const std::function<void(VectorArt&)>& symbol) {
     return drawn(name, 200, 200, [&](VectorArt& a) {
-        a.setOutline(UiPalette::outline, 5.0f);
+        a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.shape(Path::circle({100, 100}, 92), face, shadowTone(face), 0.16f);
         a.fill(Path::circle({100, 100}, 78), withAlpha(shadeOf(face, 1.18f), 90));
         symbol(a);
@@ -106,7 +109,7 @@ Pixmap MatchArt::specialIconPixels(int fighter) {
         WeaponPicture weapon = projectilePicture(fighter, 110.0f);
         const auto& look = fighterLook(fighter);
         VectorArt a;
-        a.setOutline(UiPalette::outline, 5.0f);
+        a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.shape(Path::circle({100, 100}, 92), look.primary, shadowTone(look.primary), 0.16f);
         a.fill(Path::circle({100, 100}, 74), withAlpha(UiPalette::ink, 110));
         Pixmap px(200, 200);
@@ -173,7 +176,7 @@ SpriteRef MatchArt::joystickBase() {
 
 SpriteRef MatchArt::joystickKnob() {
     return drawn("joystickKnob", 170, 170, [](VectorArt& a) {
-        a.setOutline(UiPalette::outline, 5.0f);
+        a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.shape(Path::circle({85, 85}, 76), UiPalette::accent, shadowTone(UiPalette::accent), 0.2f);
         a.fill(Path::circle({70, 100}, 26), withAlpha(UiPalette::paper, 90));
     });
@@ -181,7 +184,7 @@ SpriteRef MatchArt::joystickKnob() {
 
 SpriteRef MatchArt::healthFrame() {
     return drawn("healthFrame", 720, 56, [](VectorArt& a) {
-        a.setOutline(UiPalette::outline, 5.0f);
+        a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.flat(Path::roundRect({4, 4}, {716, 52}, 20), withAlpha(UiPalette::ink, 210));
     });
 }
@@ -196,7 +199,7 @@ SpriteRef MatchArt::healthFill(bool player) {
 
 SpriteRef MatchArt::specialFrame() {
     return drawn("specialFrame", 420, 28, [](VectorArt& a) {
-        a.setOutline(UiPalette::outline, 4.0f);
+        a.setOutline(UiPalette::outline, 4.0f * kArtUnitPx);
         a.flat(Path::roundRect({3, 3}, {417, 25}, 11), withAlpha(UiPalette::ink, 210));
     });
 }
@@ -213,14 +216,14 @@ SpriteRef MatchArt::portraitFrame() {
         Path ring = Path::circle({85, 85}, 82);
         Path hole = Path::circle({85, 85}, 70);
         ring.append(hole);
-        a.setOutline(UiPalette::outline, 4.0f);
+        a.setOutline(UiPalette::outline, 4.0f * kArtUnitPx);
         a.fill(ring, UiPalette::gold, FillRule::EvenOdd);
     });
 }
 
 SpriteRef MatchArt::clockPlate() {
     return drawn("clockPlate", 260, 96, [](VectorArt& a) {
-        a.setOutline(UiPalette::outline, 5.0f);
+        a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.shape(Path::roundRect({6, 6}, {254, 90}, 30), UiPalette::ink, shadeOf(UiPalette::ink, 0.7f), 0.12f);
         a.fill(Path::roundRect({18, 62}, {242, 76}, 6), withAlpha(UiPalette::paper, 30));
     });
@@ -230,7 +233,7 @@ SpriteRef MatchArt::panel(int width, int height) {
     const std::string key = "panel" + std::to_string(width) + "x" + std::to_string(height);
     return drawn(key, width, height, [&](VectorArt& a) {
         const float w = static_cast<float>(width), h = static_cast<float>(height);
-        a.setOutline(UiPalette::outline, 6.0f);
+        a.setOutline(UiPalette::outline, 6.0f * kArtUnitPx);
         a.shape(Path::roundRect({6, 6}, {w - 6, h - 6}, 36), UiPalette::panel, shadeOf(UiPalette::panel, 0.8f), 0.06f);
         a.fill(Path::roundRect({22, h - 34}, {w - 22, h - 22}, 6), withAlpha(UiPalette::gold, 200));
     });
@@ -242,7 +245,7 @@ SpriteRef MatchArt::buttonFace(int width, int height, bool primary) {
     return drawn(key, width, height, [&](VectorArt& a) {
         const float w = static_cast<float>(width), h = static_cast<float>(height);
         const Color c = primary ? UiPalette::accent : UiPalette::neutral;
-        a.setOutline(UiPalette::outline, 5.0f);
+        a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.shape(Path::roundRect({5, 5}, {w - 5, h - 5}, std::min(h / 2 - 5, 34.0f)), c, shadowTone(c), 0.22f);
         a.fill(Path::roundRect({18, h * 0.62f}, {w - 18, h * 0.78f}, 6), withAlpha(UiPalette::paper, 60));
     });

@@ -60,19 +60,37 @@ void laurel(VectorArt& a, Vec2 c, float radius, bool right, Color leafColour) {
 }
 
 // A posed fighter drawn into the picture: feet at (x, y) pixels from the top left, `height` pixels tall.
-void drawFighter(Pixmap& px, int fighter, std::string_view clip, float t, float x, float y, float height, bool faceRight,
-                 Vec2 lift = {}) {
+// Returns where the front fist landed, in pixels.
+Vec2 drawFighter(Pixmap& px, int fighter, std::string_view clip, float t, float x, float y, float height, bool faceRight,
+                 Vec2 lift = {}, Color tint = {}) {
     const PuppetLook& look = fighterLook(fighter);
     const PuppetClip* c = findFighterClip(clip);
     if (!c) {
         engine::debugLogOnce("tutorial-clip", "no fighter clip " + std::string(clip) + " for a tutorial picture");
-        return;
+        return {x, y};
     }
     const float ppu = height / look.build.height();
     const PuppetSprites sprites = buildPuppetSprites(look, ppu);
     const PuppetFrame frame = evaluate(look, c->sample(t));
     const Affine2 toPx{faceRight ? -ppu : ppu, 0, 0, -ppu, x + lift.x, y - lift.y};
-    drawPuppet(px, sprites, frame, toPx);
+    drawPuppet(px, sprites, frame, toPx, tint);
+    return toPx.apply(frame.fist);
+}
+
+// One frame of a fight effect centred at `at` (pixels).
+void drawEffect(Pixmap& px, EffectKind kind, int frame, Vec2 at, float ppu) {
+    const auto frames = effectFrames(kind, ppu);
+    if (frames.empty()) return;
+    const Pixmap& f = frames[std::min<size_t>(frame, frames.size() - 1)];
+    blitAffine(px, f, {1, 0, 0, 1, at.x - f.width * 0.5f, at.y - f.height * 0.5f});
+}
+
+// Motion streaks trailing to the left of `at` (pixel space, y up).
+void streaks(VectorArt& a, Vec2 at, float length, Color c) {
+    for (int i = -2; i <= 2; ++i) {
+        const float y = at.y + i * 18.0f, len = length * (1.0f - 0.18f * std::abs(i));
+        a.fill(Path::capsule({at.x - len, y}, {at.x - 20, y}, 5, 3), withAlpha(c, 150));
+    }
 }
 
 // The hand pointer: an index finger pointing up-left at `tip`, in pixel space (y up).
@@ -129,17 +147,18 @@ void drawResultEmblem(VectorArt& a, bool win) {
     a.setOutline(UiPalette::outline, 5.0f * kPx);
     if (win) {
         // Rays behind everything, a laurel, then a bold star on a round medal.
-        Path rays;
+        Path rays, raysB;
         for (int i = 0; i < 16; ++i) {
-            const float d = i * 22.5f;
-            rays.append(Path::polygon({c + polar(d - 5, 60), c + polar(d, i % 2 ? 150 : 178), c + polar(d + 5, 60)}));
+            const float d = i * 22.5f + 11.25f;
+            (i % 2 ? raysB : rays).append(Path::polygon({c + polar(d - 7, 80), c + polar(d, i % 2 ? 150 : 182), c + polar(d + 7, 80)}));
         }
-        a.fill(rays.oriented(), withAlpha(UiPalette::gold, 120));
+        a.fill(rays.oriented(), withAlpha(UiPalette::gold, 200));
+        a.fill(raysB.oriented(), withAlpha(UiPalette::accent, 170));
         laurel(a, c, 128, false, Color{120, 170, 70, 255});
         laurel(a, c, 128, true, Color{120, 170, 70, 255});
         a.shape(Path::circle(c, 98), UiPalette::accent, shadowTone(UiPalette::accent), 0.16f);
         a.fill(Path::circle(c, 82), withAlpha(shadeOf(UiPalette::gold, 1.1f), 140));
-        a.shape(star(c + Vec2{0, 4}, 5, 74, 32), UiPalette::gold, shadowTone(UiPalette::gold), 0.22f);
+        a.shape(star(c + Vec2{0, 4}, 5, 74, 32), UiPalette::gold, shadeOf(UiPalette::gold, 0.86f), 0.1f);
         a.fill(star(c + Vec2{-8, 14}, 5, 28, 12), withAlpha(UiPalette::paper, 150));
         // A ribbon under the medal.
         Path ribbon = Path::polygon({{200, 60}, {440, 60}, {470, 36}, {440, 14}, {200, 14}, {170, 36}});
@@ -158,10 +177,10 @@ void drawResultEmblem(VectorArt& a, bool win) {
         a.shape(shield, dark, shadeOf(dark, 0.75f), 0.2f);
         a.fill(Path::roundRect({250, 120}, {390, 260}, 20), withAlpha(steel, 120));
         a.fill(star({320, 190}, 5, 60, 26), withAlpha(shadeOf(steel, 0.8f), 200));
-        a.fill(Path::strokePolyline(crack, 16), UiPalette::outline);
-        a.fill(Path::strokePolyline({{312, 300}, {280, 270}, {250, 280}}, 8), UiPalette::outline);
-        a.fill(Path::strokePolyline({{330, 180}, {370, 160}, {400, 176}}, 8), UiPalette::outline);
-        a.fill(Path::strokePolyline(crack, 4).translated({-6, 2}), withAlpha(UiPalette::danger, 200));
+        a.fillClipped(Path::strokePolyline(crack, 16), shield, UiPalette::outline);
+        a.fillClipped(Path::strokePolyline({{312, 300}, {280, 270}, {250, 280}}, 8), shield, UiPalette::outline);
+        a.fillClipped(Path::strokePolyline({{330, 180}, {370, 160}, {400, 176}}, 8), shield, UiPalette::outline);
+        a.fillClipped(Path::strokePolyline(crack, 4).translated({-6, 2}), shield, withAlpha(UiPalette::danger, 200));
         // Chips falling away below.
         a.flat(Path::polygon({{440, 70}, {470, 84}, {456, 110}}), steel);
         a.flat(Path::polygon({{180, 46}, {204, 30}, {214, 58}}), steel);
@@ -204,9 +223,12 @@ engine::Pixmap tutorialPicture(int index, int width, int height) {
             a.setOutline(UiPalette::outline, 5.0f * kPx);
             a.shape(Path::circle(knob, 96), UiPalette::accent, shadowTone(UiPalette::accent), 0.2f);
             a.fill(Path::circle(knob + Vec2{-20, 26}, 32), withAlpha(UiPalette::paper, 90));
-            arrow(a, control + Vec2{140, -250}, control + Vec2{310, -250}, 34, UiPalette::paper);
-            arrow(a, control + Vec2{330, 40}, control + Vec2{330, 230}, 34, UiPalette::special);
+            arrow(a, control + Vec2{250, 0}, control + Vec2{400, 0}, 40, UiPalette::paper);
+            arrow(a, control + Vec2{0, 250}, control + Vec2{0, 400}, 40, UiPalette::special);
             pointer(a, knob + Vec2{10, -20}, 1.0f, 20.0f);
+            // Lift lines under the jumping fighter.
+            for (float x : {1400.0f, 1440.0f, 1480.0f})
+                a.fill(Path::capsule({x, 360}, {x, 470}, 3, 7), withAlpha(UiPalette::special, 170));
             break;
         }
         case 2:
@@ -253,19 +275,32 @@ engine::Pixmap tutorialPicture(int index, int width, int height) {
     switch (index) {
         case 1: {
             // A faint trail of the walk, then the jump.
-            drawFighter(px, 0, clipname::kWalk, 0.18f, fx - 160 * s, fy, fh, true);
-            drawFighter(px, 0, clipname::kJump, 0.4f, fx + 120 * s, fy, fh, true, {0, 170 * s});
+            drawFighter(px, 0, clipname::kWalk, 0.0f, fx - 190 * s, fy, fh, true, {}, Color{255, 255, 255, 50});
+            drawFighter(px, 0, clipname::kWalk, 0.36f, fx - 130 * s, fy, fh, true, {}, Color{255, 255, 255, 100});
+            drawFighter(px, 0, clipname::kWalk, 0.18f, fx - 60 * s, fy, fh, true);
+            drawFighter(px, 0, clipname::kJump, 0.4f, fx + 200 * s, fy, fh, true, {0, 170 * s});
             break;
         }
-        case 2: drawFighter(px, 0, clipname::kFistAttack, 0.16f, fx - 120 * s, fy, fh, true); break;
+        case 2: {
+            const Vec2 fist = drawFighter(px, 0, clipname::kFistAttack, 0.16f, fx - 120 * s, fy, fh, true);
+            drawEffect(px, EffectKind::HitSpark, 1, fist + Vec2{30 * s, 0}, 200.0f * s);
+            break;
+        }
         case 3: {
             drawFighter(px, 0, clipname::kThrow, 0.36f, fx - 160 * s, fy, fh, true);
             const WeaponPicture w = projectilePicture(0, 220.0f * s);
-            const float wx = fx + 300 * s, wy = fy - 300 * s;
+            const float wx = fx + 330 * s, wy = fy - 300 * s;
+            VectorArt trail;
+            streaks(trail, {(wx - ox) / s - 40, (px.height - wy) / s}, 200, UiPalette::special);
+            trail.render(px, {s, 0, 0, -s, ox, static_cast<float>(px.height)});
             blitAffine(px, w.pixels, {-1, 0, 0, 1, wx + w.pivotPx.x, wy - w.pivotPx.y});
             break;
         }
-        case 4: drawFighter(px, 0, clipname::kBlock, 0.2f, fx, fy, fh, true); break;
+        case 4: {
+            const Vec2 fist = drawFighter(px, 0, clipname::kBlock, 0.2f, fx, fy, fh, true);
+            drawEffect(px, EffectKind::BlockBurst, 1, fist + Vec2{70 * s, 0}, 220.0f * s);
+            break;
+        }
     }
     if (index == 3) {
         // The weapon's path and the special icon on the button face.
@@ -286,10 +321,12 @@ engine::Pixmap promotionPicture(int width, int height) {
     // A bold diagonal split and speed stripes.
     back.fill(Path::polygon({{1020, -10}, {4000, -10}, {4000, 1100}, {1480, 1100}}), teal);
     back.fill(Path::polygon({{960, -10}, {1020, -10}, {1480, 1100}, {1420, 1100}}), UiPalette::accent);
-    for (int i = 0; i < 6; ++i) {
-        const float y = 140 + i * 70.0f;
-        back.fill(Path::roundRect({80.0f + i * 40, y}, {420.0f + i * 40, y + 10}, 5), withAlpha(UiPalette::paper, 20));
+    for (int i = 0; i < 5; ++i) {
+        const float x = 560 + i * 60.0f;
+        back.fill(Path::polygon({{x, -10}, {x + 14, -10}, {x + 14 + 456, 1100}, {x + 456, 1100}}), withAlpha(UiPalette::paper, 14));
     }
+    for (Vec2 p : {Vec2{820, 960}, Vec2{1800, 120}, Vec2{1760, 980}, Vec2{980, 230}})
+        back.fill(star(p, 4, 26, 7, 0), withAlpha(UiPalette::paper, 190));
     VectorArt a;
     a.setOutline(UiPalette::outline, 6.0f * kPx);
     // The app icon, top left: a rounded square with a whistle-and-bolt mark.
