@@ -38,14 +38,8 @@ void CharacterSounds::start() {
     volumeoffon = SettingsStore::HasKey(StoredKeys::soundOFFON) ? SettingsStore::GetString(StoredKeys::soundOFFON)
                                                                  : std::string(StoredKeys::on);
     player = gameObject().getComponent<engine::AudioSource>();
-    const std::string mode = SettingsStore::GetString(StoredKeys::arcadeOrNormal);
-    if (mode == StoredKeys::arcade) {
-        charfighter = SettingsStore::GetInt(StoredKeys::arcadeFighterChoose);
-        charoponent = SettingsStore::GetInt(StoredKeys::arcadeOponent);
-    } else if (mode == StoredKeys::normal) {
-        charfighter = SettingsStore::GetInt(StoredKeys::fighterChoose);
-        charoponent = SettingsStore::GetInt(StoredKeys::fighterOponent);
-    }
+    // The same fighters the match controller created, damaged store values included.
+    GameManager::matchFighters(SettingsStore::GetString(StoredKeys::arcadeOrNormal), charfighter, charoponent);
     if (!tutorialCompleted) return;
     if (volumeoffon == StoredKeys::on) {
         play(charstart, charfighter);

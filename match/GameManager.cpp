@@ -23,7 +23,7 @@
 namespace {
 
 // Background index per ladder fight: {campaign fighter 14, any other campaign fighter}.
-constexpr int kArcadeBackgroundTable[9][2] = {
+constexpr int ArcadeBackgroundTable[9][2] = {
     {14, 0}, {17, 1}, {20, 2}, {18, 12}, {19, 8}, {15, 4}, {16, 5}, {21, 9}, {22, 13},
 };
 
@@ -54,7 +54,7 @@ T entry(const std::vector<T>& list, int index, const char* what) {
 
 int GameManager::arcadeBackground(int fightPosition, bool specialFighter) {
     if (fightPosition < 0 || fightPosition >= 9) return 0;
-    return kArcadeBackgroundTable[fightPosition][specialFighter ? 0 : 1];
+    return ArcadeBackgroundTable[fightPosition][specialFighter ? 0 : 1];
 }
 
 int GameManager::getFightNumber(int player) const {
@@ -78,15 +78,23 @@ CharacterMovement* GameManager::playerController() const {
 
 CharacterMovement* GameManager::aiController() const { return ai ? ai->getComponent<CharacterMovement>() : nullptr; }
 
-void GameManager::fightIndices(int& p, int& o) const {
-    if (ArcadeOrNormal == StoredKeys::arcade) {
+void GameManager::matchFighters(const std::string& mode, int& p, int& o) {
+    if (mode == StoredKeys::arcade) {
         p = SettingsStore::GetInt(StoredKeys::arcadeFighterChoose);
         o = SettingsStore::GetInt(StoredKeys::arcadeOponent);
     } else {
         p = SettingsStore::GetInt(StoredKeys::fighterChoose);
         o = SettingsStore::GetInt(StoredKeys::fighterOponent);
     }
+    if (FighterRoster::isValid(p) && FighterRoster::isValid(o)) return;
+    engine::debugLogOnce("match:fighters:" + std::to_string(p) + ":" + std::to_string(o),
+                         "stored fighters " + std::to_string(p) + " and " + std::to_string(o) +
+                             " are outside the roster; using fighters 0 and 1");
+    if (!FighterRoster::isValid(p)) p = 0;
+    if (!FighterRoster::isValid(o)) o = 1;
 }
+
+void GameManager::fightIndices(int& p, int& o) const { matchFighters(ArcadeOrNormal, p, o); }
 
 void GameManager::start() {
     // 1-2
@@ -97,9 +105,11 @@ void GameManager::start() {
     ArcadeOrNormal = SettingsStore::GetString(StoredKeys::arcadeOrNormal);
     winner = "none";
     m_endTraced = false;
-    if (ArcadeOrNormal != StoredKeys::arcade && ArcadeOrNormal != StoredKeys::normal)
-        engine::debugLog("the fight scene was entered with mode '" + ArcadeOrNormal +
-                         "'; fighters and background follow the Normal keys and no end panel will show");
+    // Any other stored mode plays as a Normal match, so the match still ends on a panel.
+    if (ArcadeOrNormal != StoredKeys::arcade && ArcadeOrNormal != StoredKeys::normal) {
+        engine::debugLog("the fight scene was entered with mode '" + ArcadeOrNormal + "'; it plays as a Normal match");
+        ArcadeOrNormal = StoredKeys::normal;
+    }
 
     // 3
     int b = 0;
@@ -111,12 +121,6 @@ void GameManager::start() {
 
     int p = 0, o = 0;
     fightIndices(p, o);
-    if (!FighterRoster::isValid(p) || !FighterRoster::isValid(o)) {
-        engine::debugLog("stored fighters " + std::to_string(p) + " and " + std::to_string(o) +
-                         " are outside the roster; using fighters 0 and 1");
-        if (!FighterRoster::isValid(p)) p = 0;
-        if (!FighterRoster::isValid(o)) o = 1;
-    }
 
     // 4
     if (specialattackbtn) setPicture(engine::Handle(&specialattackbtn->gameObject()), entry(specialpics, p, "special picture"));
@@ -192,14 +196,17 @@ void GameManager::update() {
 }
 
 void GameManager::endOfMatch() {
-    const CharacterMovement* pc = playerController();
-    const CharacterMovement* ac = aiController();
-    if (pc && pc->health <= 0.0f)
-        winner = "ai";
-    else if (ac && ac->health <= 0.0f)
-        winner = "player";
-    else
-        return;
+    // Decided once: a blow still landing while the closing lines play must not turn the result over.
+    if (winner == "none") {
+        const CharacterMovement* pc = playerController();
+        const CharacterMovement* ac = aiController();
+        if (pc && pc->health <= 0.0f)
+            winner = "ai";
+        else if (ac && ac->health <= 0.0f)
+            winner = "player";
+        else
+            return;
+    }
 
     GameUtils::stopsound(audioPl);
 

@@ -112,6 +112,9 @@ public:
     static std::string clockText(float seconds);
     /// The arcade background table: fight position 0..8 by campaign column (special fighter or not).
     static int arcadeBackground(int fightPosition, bool specialFighter);
+    /// The match's fighters from the store: the ladder keys in mode "Arcade", the Normal keys otherwise.
+    /// An index outside the roster logs once and becomes 0 (player) or 1 (opponent).
+    static void matchFighters(const std::string& mode, int& p, int& o);
 
 private:
     CharacterMovement* playerController() const;

@@ -270,4 +270,48 @@ TEST_F(MatchControllerTest, FightMusicStartsOnceWithTheFightAndTakesTheSpecialVa
     }
 }
 
+TEST_F(MatchControllerTest, DamagedStoreValuesStillPlayAMatchToItsPanel) {
+    struct Case {
+        const char* mode;
+        int p, o, background;
+        const char* fight;
+        const char* sound;
+        const char* player;  // the fighters created, and whose lines are heard
+        const char* ai;
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"Normal", 99, -3, 400, "FightOne", "ON", "BaxRun", "FenZu", "gameovernormal"},
+        {"Normal", 3, 7, -1, "FightOne", "maybe", "NiaRo", "UrbVex", "gameovernormal"},
+        {"Arcade", -1, 15, 0, "Fight", "ON", "BaxRun", "FenZu", "gameoverarcade"},
+        {"arcade", 3, 7, 0, "FightOne", "ON", "NiaRo", "UrbVex", "gameovernormal"},
+        {"", 3, 7, 0, "FightOne", "ON", "NiaRo", "UrbVex", "gameovernormal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("mode '") + c.mode + "' " + std::to_string(c.p) + "/" + std::to_string(c.o));
+        std::remove(tracePath.c_str());
+        engine::Trace::open(tracePath);
+        store->setString("ArcadeOrNormal", c.mode);
+        for (const char* key : {"FighterChoose", "ArcadeFighterChoose"}) store->setInt(key, c.p);
+        for (const char* key : {"FighterOponent", "ArcadeOponent"}) store->setInt(key, c.o);
+        store->setInt("Background", c.background);
+        store->setString("FightNumber", c.fight);
+        store->setString("SoundOFFON", c.sound);
+        store->setInt("tutorial", 1);
+        build();
+        untilFightBegins();
+        ASSERT_TRUE(gm().player && gm().ai);
+        EXPECT_EQ(gm().player->name(), std::string(c.player) + "(Clone)");
+        EXPECT_EQ(gm().ai->name(), std::string(c.ai) + "(Clone)");
+        knockOut(true);
+        ASSERT_TRUE(runUntil([&] { return gm().completefight; })) << "the match never ended";
+        EXPECT_TRUE(visible(c.panel));
+        if (std::string(c.sound) == "ON") {
+            const std::string p = c.player, o = c.ai;
+            EXPECT_EQ(clipsPlayedBy("CharacterSounds"),
+                      (std::vector<std::string>{p + "_start", o + "_start", p + "_win", o + "_lose"}));
+        }
+    }
+}
+
 }  // namespace

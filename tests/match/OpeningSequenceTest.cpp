@@ -1,7 +1,10 @@
 // The voice lines that open and close a match, and the flags they raise.
 #include <gtest/gtest.h>
 
+#include "engine/GameObject.h"
 #include "engine/Trace.h"
+#include "engine/UI.h"
+#include "fighter/CharacterMovement.h"
 #include "match/CharacterSounds.h"
 #include "match/GameManager.h"
 #include "tests/support/MatchFixture.h"
@@ -66,6 +69,24 @@ TEST_F(OpeningSequenceTest, WhileWaitingForTheLinesTheResultWriteRepeatsWithTheS
     for (size_t i = writes.size() - 10; i < writes.size(); ++i)
         EXPECT_NE(writes[i].find("\"key\":\"FightSix\""), std::string::npos);
     EXPECT_FLOAT_EQ(store->getFloat("FightSix"), 0.0f);
+}
+
+TEST_F(OpeningSequenceTest, ABlowLandingWhileTheClosingLinesPlayKeepsTheResult) {
+    seedArcade(3, 7, "FightSix", "ON");
+    build();
+    untilFightBegins();
+    seconds(1.0f);
+    knockOut(true);
+    frames(1);
+    const float t = gm().t;
+    EXPECT_EQ(GameManager::winner, "player");
+    player().health = -4.0f;  // the beaten fighter's projectile was still in the air
+    ASSERT_TRUE(runUntil([&] { return gm().completefight; }));
+    EXPECT_EQ(GameManager::winner, "player");
+    EXPECT_FLOAT_EQ(store->getFloat("FightSix"), t);
+    EXPECT_EQ(clipsPlayedBy("CharacterSounds"), (Clips{"NiaRo_start", "UrbVex_start", "NiaRo_win", "UrbVex_lose"}));
+    EXPECT_EQ(gm().winOrlosepicArcade->getComponent<engine::Image>()->sprite, gm().winOrlose[0]);
+    EXPECT_TRUE(visible("arcadenextbtn"));
 }
 
 TEST_F(OpeningSequenceTest, SoundOffPlaysNothingAndNeverWaits) {
