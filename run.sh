@@ -30,6 +30,9 @@ install_packages
 if [ "${1:-}" = "test" ]; then
     shift
     configure_and_build ON
+    # The soak again under AddressSanitizer and UndefinedBehaviorSanitizer; CTest runs it as soak_sanitized.
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANFRAY_SANITIZE=ON -DZANFRAY_BUILD_TESTS=ON >/dev/null
+    cmake --build build-asan -j"$(nproc)" --target test_soak
     cd build
     ctest --output-on-failure -j "$(nproc)" "$@"
 else

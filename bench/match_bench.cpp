@@ -1,18 +1,19 @@
 // Whole headless matches of the autoplay bot against the computer, per difficulty: how long a match
 // lasts in game seconds, how often the bot wins, and how many frames a second the machine runs.
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "data/SceneNames.h"
-#include "data/StoredKeys.h"
+#include <benchmark/benchmark.h>
+
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
+
+#include "data/SceneNames.h"
+#include "data/StoredKeys.h"
 #include "match/GameManager.h"
 #include "match/GameScene.h"
 #include "match/PlayerBot.h"
@@ -25,9 +26,11 @@ struct Level {
 };
 
 // Normal mode (mid range 2, close range 1), then arcade levels 0, 1 and 2.
-const Level kLevels[] = {{"Normal", ""}, {"Arcade", "FightOne"}, {"Arcade", "FightFive"}, {"Arcade", "FightEight"}};
+const Level kLevels[] = {
+    {"Normal", ""}, {"Arcade", "FightOne"}, {"Arcade", "FightFive"}, {"Arcade", "FightEight"}};
 
-const int kPairs[][2] = {{0, 1}, {3, 7}, {14, 5}, {9, 8}, {12, 13}, {6, 10}, {4, 2}, {11, 14}, {8, 3}, {5, 12}};
+const int kPairs[][2] = {{0, 1},  {3, 7}, {14, 5},  {9, 8}, {12, 13},
+                         {6, 10}, {4, 2}, {11, 14}, {8, 3}, {5, 12}};
 
 constexpr double kMatchCap = 300.0;
 constexpr int kMatchesPerLevel = 40;
@@ -68,8 +71,8 @@ void seedMatch(engine::Store& store, const Level& level, int p, int o, std::uint
     store.setString(StoredKeys::customAdPlayed, StoredKeys::yes);
 }
 
-void BM_BotMatch(benchmark::State& state) {
-    const Level& level = kLevels[state.range(0)];
+void BM_BotMatch(benchmark::State& state, int levelIndex) {
+    const Level& level = kLevels[levelIndex];
     TempStore temp;
     engine::Engine eng(engine::EngineConfig{.headless = true, .width = 1280, .height = 720});
     if (!eng.init()) {
@@ -85,7 +88,7 @@ void BM_BotMatch(benchmark::State& state) {
     std::int64_t frames = 0;
     for (auto _ : state) {
         const int* pair = kPairs[played % std::size(kPairs)];
-        const std::uint64_t seed = 1000003u * static_cast<std::uint64_t>(state.range(0) + 1) + 7919u * played;
+        const std::uint64_t seed = 1000003u * static_cast<std::uint64_t>(levelIndex + 1) + 7919u * played;
         seedMatch(temp.store(), level, pair[0], pair[1], seed);
         engine::Random::seed(seed);
         eng.loadSceneNow(SceneNames::gameScene);
@@ -115,15 +118,15 @@ void BM_BotMatch(benchmark::State& state) {
     state.counters["fight_s"] = benchmark::Counter(fightSeconds / finished);
     state.counters["win_rate"] = benchmark::Counter(static_cast<double>(wins) / played);
     state.counters["unfinished"] = benchmark::Counter(unfinished);
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.SetLabel(std::string(level.mode) + (level.fight[0] ? std::string(" ") + level.fight : std::string()));
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.SetLabel(level.fight[0] ? level.fight : level.mode);
     PlayerBot::attractMode = true;
 }
-BENCHMARK(BM_BotMatch)
-    ->ArgName("level")
-    ->DenseRange(0, 3)
-    ->Iterations(kMatchesPerLevel)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BotMatch, normal, 0)->Iterations(kMatchesPerLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BotMatch, arcade_level0, 1)->Iterations(kMatchesPerLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BotMatch, arcade_level1, 2)->Iterations(kMatchesPerLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BotMatch, arcade_level2, 3)->Iterations(kMatchesPerLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

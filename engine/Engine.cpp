@@ -224,6 +224,7 @@ void Engine::runFrame(float dt) {
     m_deltaTime = dt;
 
     // (3) starts, then updates in creation order
+    Input::enterFrameWork();
     m_world->runStarts();
     m_world->runUpdates();
     // (4) due operations

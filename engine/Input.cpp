@@ -30,6 +30,8 @@ struct State {
     std::array<bool, kPadButtons> padDown{};
     std::array<bool, kPadButtons> padUp{};
     bool primaryPressed = false;
+    bool primaryPending = false;  // a press that came after this frame's updates began: counts next frame
+    bool inFrame = false;
 };
 
 State& state() {
@@ -189,8 +191,12 @@ void Input::beginFrame() {
     s.up.clear();
     s.padDown.fill(false);
     s.padUp.fill(false);
-    s.primaryPressed = false;
+    s.primaryPressed = s.primaryPending;
+    s.primaryPending = false;
+    s.inFrame = false;
 }
+
+void Input::enterFrameWork() { state().inFrame = true; }
 
 void Input::handleEvent(const SDL_Event& event) {
     State& s = state();
@@ -232,7 +238,12 @@ void Input::injectKey(const std::string& sdlKeyName, bool down) {
     setKey(key, down);
 }
 
-void Input::notePrimaryPress() { state().primaryPressed = true; }
+void Input::notePrimaryPress() {
+    // A press made while the frame's objects run (by a component) may come after a reader has looked;
+    // it counts for the next frame instead, so no reader misses it.
+    State& s = state();
+    (s.inFrame ? s.primaryPending : s.primaryPressed) = true;
+}
 
 void Input::openControllers() {
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;

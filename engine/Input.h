@@ -54,8 +54,11 @@ public:
     static void handleEvent(const SDL_Event& event);
     /// Synthetic key from a script, by SDL key name.
     static void injectKey(const std::string& sdlKeyName, bool down);
-    /// Records a primary-pointer press for this frame (mouse button or touch, real or scripted).
+    /// Records a primary-pointer press for this frame (mouse button or touch, real or scripted); one made
+    /// while the frame's objects run counts for the next frame.
     static void notePrimaryPress();
+    /// Marks the start of the frame's object work (starts, updates); the Engine calls it after the physics.
+    static void enterFrameWork();
     /// Opens controllers already plugged in (SDL game controller subsystem must be initialised).
     static void openControllers();
     /// Rumbles every controller that can (vibration). Returns whether any could.

@@ -82,6 +82,9 @@ void CharacterMovement::onTriggerEnter2D(engine::Collider2D& other) {
 void CharacterMovement::weaponContact(engine::GameObject& projectile) {
     if (AiOrPlayer != "Ai" && AiOrPlayer != "Player") return;
     if (projectile.name() == wepname) return;
+    // A thrown projectile that already struck or was blocked ends with this frame; touching a second box of
+    // this fighter (an open fist, a later step of the same frame) must not strike again.
+    if (projectile.destroyPending()) return;
     engine::World& world = gameObject().world();
     const bool held = isHeldWeapon(projectile.name());
     if (block) {

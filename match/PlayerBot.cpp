@@ -1,6 +1,5 @@
 #include "match/PlayerBot.h"
 
-#include "data/SceneNames.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -8,6 +7,8 @@
 #include "engine/Random.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+
+#include "data/SceneNames.h"
 #include "fighter/CharacterMovement.h"
 #include "match/CharacterSounds.h"
 #include "match/GameManager.h"
@@ -40,7 +41,9 @@ float xOf(const CharacterMovement& fighter) {
     return fighter.gameObject().worldPosition().x;
 }
 
-bool standingStill(const CharacterMovement& fighter) { return fighter.rb && fighter.rb->velocity().x == 0.0f; }
+bool standingStill(const CharacterMovement& fighter) {
+    return fighter.rb && fighter.rb->velocity().x == 0.0f;
+}
 
 // Game seconds from a number of 1/60 s frames (reaction times are drawn in frames).
 double frames(int n) { return n / 60.0; }
@@ -112,10 +115,6 @@ void PlayerBot::liftDueTaps(double now) {
         const Finger& f = m_fingers[i];
         if (f.down && f.upAt >= 0.0 && now >= f.upAt) release(kStickFinger + i);
     }
-}
-
-void PlayerBot::releaseAll() {
-    for (int i = 0; i < kFingerCount; ++i) release(kStickFinger + i);
 }
 
 void PlayerBot::holdStick(engine::Vec2 offset) {

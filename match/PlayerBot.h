@@ -47,8 +47,6 @@ public:
 
     /// Whether the finger with that pointer id is down (tests).
     bool fingerDown(int pointerId) const;
-    /// Lifts every finger that is down.
-    void releaseAll();
 
 private:
     enum class Mode { Free, Guard, Jump };

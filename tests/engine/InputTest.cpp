@@ -79,6 +79,32 @@ TEST_F(InputTest, PrimaryPressLastsTheFrameItHappenedIn) {
     EXPECT_FALSE(Input::primaryPressedThisFrame());
 }
 
+namespace {
+// Reads the primary press each frame; a second component presses after it has read.
+struct PressReader : Component {
+    std::vector<bool> seen;
+    void update() override { seen.push_back(Input::primaryPressedThisFrame()); }
+};
+struct LatePresser : Component {
+    int frame = 0;
+    void update() override {
+        if (++frame == 2) Engine::current()->pointerDown(7, 1, 1);
+    }
+};
+}  // namespace
+
+TEST_F(InputTest, APressMadeByAComponentReachesReadersThatRanBeforeIt) {
+    Engine eng(EngineConfig{.headless = true});
+    PressReader* reader = nullptr;
+    eng.registerScene("S", [&](World& w) {
+        reader = &w.createObject("reader").addComponent<PressReader>();
+        w.createObject("presser").addComponent<LatePresser>();
+    });
+    eng.loadSceneNow("S");
+    for (int i = 0; i < 4; ++i) eng.runFrame(1.0f / 60.0f);
+    EXPECT_EQ(reader->seen, (std::vector<bool>{false, false, true, false}));
+}
+
 TEST_F(InputTest, WithoutControllersPadsReadReleasedAndRumbleReportsNone) {
     EXPECT_FALSE(Input::pad(PadButton::A));
     EXPECT_FALSE(Input::padDown(PadButton::Start));

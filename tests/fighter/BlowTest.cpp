@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
+#include "fighter/PoseFollower.h"
 #include "match/CharacterSounds.h"
 #include "tests/support/FighterFixture.h"
 
@@ -120,4 +121,22 @@ TEST_F(BlowTest, TheSpecialAnimationReleasesAndTheHitLands) {
         });
         EXPECT_FALSE(projectileLeft);
     }
+}
+
+TEST_F(BlowTest, AProjectileMeetingTheBodyAndAnOpenFistAtOnceStrikesOnce) {
+    build();
+    CharacterSounds::gamestarts = false;
+    frames(6);
+    // Hold the computer's fist box flush with the front of its body, at the height of the throw, its
+    // window open: the projectile enters both boxes in the same physics step.
+    ai().gameObject().getComponent<PoseFollower>()->setEnabled(false);
+    ai().fist->setLocalPosition({-0.45f, player().hand->worldPosition().y, 0.0f});
+    ai().fisttotaltime = 100.0f;
+    ai().enablefistcollider();
+    frames(1);
+    player().attackwep = true;
+    player().AttackWepFunction();
+    seconds(1.5f);
+    EXPECT_EQ(ai().health, 92.0f);
+    EXPECT_EQ(traced("hit").size(), 1u);
 }

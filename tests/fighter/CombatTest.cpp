@@ -176,6 +176,40 @@ TEST_F(CombatTest, OwnAndSameNamedProjectilesAndInertFightersIgnoreProjectiles) 
     EXPECT_EQ(ai().health, 98.0f);
 }
 
+TEST_F(CombatTest, AThrownProjectileStrikesOnceAHeldWeaponAtEveryTouch) {
+    // The engine reports one contact per pair of boxes: a projectile meeting the body and an open fist in
+    // the same step reaches the handler twice before its destruction takes effect.
+    struct TwiceCase {
+        const char* name;
+        bool blocking;
+        float health;    // after both contacts
+        size_t effects;  // effect objects shown
+    };
+    const TwiceCase cases[] = {
+        {"BaxRunWep(Clone)", false, 92.0f, 1},
+        {"ZebrunWep(Clone)", false, 90.0f, 1},
+        {"XanRueWep(Clone)", true, 100.0f, 1},
+        {"NiaRoWep", false, 84.0f, 2},  // never destroyed: each touch strikes
+    };
+    for (const TwiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildQuiet();
+        ai().block = c.blocking;
+        engine::Collider2D& toucher = fakeToucher(c.name, "Weapon");
+        const size_t hitsBefore = traced("hit").size();
+        ai().onTriggerEnter2D(toucher);
+        ai().onTriggerEnter2D(toucher);
+        EXPECT_EQ(ai().health, c.health);
+        EXPECT_EQ(traced("hit").size() - hitsBefore, c.blocking ? 0u : c.effects);
+        frames(1);
+        size_t effects = 0;
+        world().forEachObject([&](engine::GameObject& o) {
+            if (o.name().find("Effect(Clone)") != std::string::npos) ++effects;
+        });
+        EXPECT_EQ(effects, c.effects);
+    }
+}
+
 TEST_F(CombatTest, DeathComesOnlyBelowZero) {
     struct DeathCase {
         const char* what;
