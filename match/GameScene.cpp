@@ -1,4 +1,5 @@
 #include "match/GameScene.h"
+#include "match/ResultCaption.h"
 
 #include <SDL.h>
 
@@ -102,6 +103,14 @@ GameObject& label(World& world, const std::string& name, GameObject& parent, con
     GameObject& o = uiObject(world, name, parent, place);
     addText(o, text, size, display);
     return o;
+}
+
+// The result's words under an end panel's picture, following the picture shown.
+void resultCaption(World& world, const std::string& name, GameObject& card, GameObject& picture) {
+    GameObject& o = label(world, name, card, at({0.5f, 1.0f}, {0, -470}, {800, 110}), "", 96, true);
+    auto& caption = o.addComponent<ResultCaption>();
+    caption.picture = engine::Ref<engine::Image>(picture.getComponent<engine::Image>());
+    caption.winSprite = MatchArt::winPicture();
 }
 
 // A text button on a rounded face, clicked on release.
@@ -378,6 +387,7 @@ void GameScene::build(World& world) {
     GameObject& gameovernormal = panel(world, "gameovernormal", canvas, {1000, 760}, card);
     GameObject& picNormal = uiObject(world, "winOrlosepicNormal", *card, at({0.5f, 1.0f}, {0, -230}, {640, 360}));
     addImage(picNormal, MatchArt::winPicture(), Color{}, false);
+    resultCaption(world, "resultCaptionNormal", *card, picNormal);
     textButton(world, "RestartBtn", *card, at({0.5f, 0.0f}, {-200, 130}, {340, 130}), "Retry", true,
                call(&GameManager::RestartBtn));
     textButton(world, "MenuBtn", *card, at({0.5f, 0.0f}, {200, 130}, {340, 130}), "Menu", false,
@@ -388,6 +398,7 @@ void GameScene::build(World& world) {
     GameObject& gameoverarcade = panel(world, "gameoverarcade", canvas, {1000, 760}, card);
     GameObject& picArcade = uiObject(world, "winOrlosepicArcade", *card, at({0.5f, 1.0f}, {0, -230}, {640, 360}));
     addImage(picArcade, MatchArt::winPicture(), Color{}, false);
+    resultCaption(world, "resultCaptionArcade", *card, picArcade);
     GameObject& retryArcade = textButton(world, "restartCampaignBattle", *card, at({0.5f, 0.0f}, {-200, 130}, {340, 130}),
                                          "Retry", true, call(&GameManager::RestartBtn));
     GameObject& nextArcade = textButton(world, "arcadenextbtn", *card, at({0.5f, 0.0f}, {0, 130}, {400, 130}),

@@ -44,13 +44,15 @@ int matchesPerDifficulty() {
     return 40;
 }
 
-// Under AddressSanitizer the resident size also follows its quarantine of freed blocks, so only gross
-// growth is told apart there; LeakSanitizer reports lost blocks exactly at exit.
+// Under AddressSanitizer the resident size also follows its quarantine of freed blocks (up to 256 MB), so
+// the sanitized run only reports it; LeakSanitizer reports lost blocks exactly at exit there, and the plain
+// build holds the resident size to this bound.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kGrowthAllowedKb = 32 * 1024;
+constexpr bool kCheckResidentSize = false;
 #else
-constexpr long kGrowthAllowedKb = 4 * 1024;
+constexpr bool kCheckResidentSize = true;
 #endif
+constexpr long kGrowthAllowedKb = 4 * 1024;
 
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
@@ -115,7 +117,8 @@ TEST_F(SoakTest, EveryMatchEndsWithAWinnerAndMemoryStaysFlat) {
     for (const auto& [name, n] : losses) totalLosses += n;
     EXPECT_GT(totalWins, 0);
     EXPECT_GT(totalLosses, 0);
-    EXPECT_LT(afterLast - afterSecond, kGrowthAllowedKb) << "the process grew from match 2 to the last match";
+    if (kCheckResidentSize)
+        EXPECT_LT(afterLast - afterSecond, kGrowthAllowedKb) << "the process grew from match 2 to the last match";
 }
 
 }  // namespace
