@@ -17,6 +17,7 @@
 #include "fighter/FighterTemplates.h"
 #include "fighter/JoyStick.h"
 #include "match/CharacterSounds.h"
+#include "content/ui/MatchArt.h"
 #include "match/GameManager.h"
 
 namespace {
@@ -31,13 +32,14 @@ engine::GameObject& buildJoystick(engine::World& world) {
     baseRect.anchoredPosition = {280.0f, 280.0f};
     baseRect.size = {320.0f, 320.0f};
     auto& baseImage = base.addComponent<engine::Image>();
-    baseImage.color = {255, 255, 255, 90};
+    baseImage.sprite = content::MatchArt::joystickBase();
+    baseImage.color = {255, 255, 255, 200};
     base.addComponent<JoyStick>();
     engine::GameObject& knob = world.createObject("JoyStickKnob", &base);
     auto& knobRect = knob.addComponent<engine::UIRect>();
     knobRect.size = {140.0f, 140.0f};
     auto& knobImage = knob.addComponent<engine::Image>();
-    knobImage.color = {255, 255, 255, 200};
+    knobImage.sprite = content::MatchArt::joystickKnob();
     knobImage.raycastTarget = false;
     return base;
 }
@@ -47,8 +49,10 @@ engine::GameObject& buildJoystick(engine::World& world) {
 TestArenaObjects buildTestArena(engine::World& world, const TestArenaConfig& config) {
     TestArenaObjects made;
 
+    // The camera sees the floor where every arena picture has it.
+    constexpr float kCameraY = -content::ArenaLayout::kFloorY;
     engine::GameObject& camera = world.createObject("Main Camera");
-    camera.setLocalPosition({0.0f, 2.0f, -10.0f});
+    camera.setLocalPosition({0.0f, kCameraY, -10.0f});
     camera.addComponent<engine::Camera>().orthographicSize = 5.0f;
     made.camera = engine::Handle(camera);
 
@@ -57,18 +61,11 @@ TestArenaObjects buildTestArena(engine::World& world, const TestArenaConfig& con
     floor.setTag("ground");
     floor.setLocalPosition({0.0f, -1.0f, 0.0f});
     floor.addComponent<engine::BoxCollider2D>().size = {80.0f, 2.0f};
-    auto floorPixels = std::make_shared<engine::Pixmap>(80, 2);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 80; ++x) {
-            std::uint8_t* p = floorPixels->pixel(x, y);
-            p[0] = y == 0 ? 92 : 58;
-            p[1] = y == 0 ? 84 : 52;
-            p[2] = y == 0 ? 76 : 48;
-            p[3] = 255;
-        }
-    auto& floorArt = floor.addComponent<engine::SpriteRenderer>();
-    floorArt.sprite = engine::Sprite::fromPixmap("floor", floorPixels, 1.0f);
-    floorArt.sortingOrder = -10;
+    engine::GameObject& backdrop = world.createObject("Background");
+    backdrop.setLocalPosition({0.0f, kCameraY, 0.0f});
+    auto& backdropArt = backdrop.addComponent<engine::SpriteRenderer>();
+    backdropArt.sprite = content::MatchArt::background(0);
+    backdropArt.sortingOrder = -10;
     made.floor = engine::Handle(floor);
 
     engine::GameObject& sounds = world.createObject("Sounds");
