@@ -10,6 +10,7 @@
 
 #include "data/SceneNames.h"
 #include "fighter/CharacterMovement.h"
+#include "frontend/TutorialManager.h"
 #include "match/CharacterSounds.h"
 #include "match/GameManager.h"
 #include "match/GameScene.h"
@@ -35,6 +36,8 @@ constexpr float kProjectileWatch = 8.0f;
 constexpr double kProjectileGuardCap = 2.0;
 // Wait this long at most for the fighter to stand still before the block press; later is too late.
 constexpr double kGuardPatience = 0.3;
+// Time spent on each tutorial screen before tapping it away.
+constexpr double kTutorialReadSeconds = 0.8;
 
 float xOf(const CharacterMovement& fighter) {
     if (fighter.positionCheck) return fighter.positionCheck->worldPosition().x;
@@ -153,6 +156,10 @@ void PlayerBot::update() {
         if (!managers.empty()) m_gm = managers.front();
     }
 
+    if (!TutorialManager::tutorialCompleted) {
+        readTutorial(now);
+        return;
+    }
     const bool running = CharacterSounds::gamestarts && !GameManager::gameEnd && !GameManager::pause;
     CharacterMovement* me = HealthManager::Player.get();
     CharacterMovement* foe = HealthManager::Ai.get();
@@ -279,6 +286,16 @@ void PlayerBot::fight(double now, CharacterMovement& me, CharacterMovement& foe)
     }
     if (still && !me.block && now >= m_nextAttack && tap(kAttackFinger, kAttack, frames(4)))
         m_nextAttack = now + m_attackGap + frames(engine::Random::inclusive(0, 9));
+}
+
+void PlayerBot::readTutorial(double now) {
+    if (now < m_nextTutorialTap) return;
+    for (int screen = 4; screen >= 1; --screen) {
+        if (tap(kPanelFinger, "screen" + std::to_string(screen), frames(3))) {
+            m_nextTutorialTap = now + kTutorialReadSeconds;
+            return;
+        }
+    }
 }
 
 void PlayerBot::attract(double now) {

@@ -64,6 +64,8 @@ private:
     void moveTo(int pointerId, engine::Vec2 offset);
     void release(int pointerId);
     bool tap(int pointerId, const std::string& name, double holdSeconds);
+    /// Taps the tutorial screen that shows, one step at a time, as a reader would.
+    void readTutorial(double now);
     void liftDueTaps(double now);
 
     void drawTemperament();
@@ -92,6 +94,7 @@ private:
     bool m_threatWasSeen = false;
     engine::Vec2 m_stickOffset{};
     double m_endPanelAt = -1.0;
+    double m_nextTutorialTap = 0.0;
     bool m_restartTapped = false;
 };
 

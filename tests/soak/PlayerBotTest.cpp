@@ -14,6 +14,7 @@
 #include "fighter/JoyStick.h"
 #include "match/CharacterSounds.h"
 #include "match/GameManager.h"
+#include "frontend/TutorialManager.h"
 #include "match/PlayerBot.h"
 #include "tests/soak/BotFixture.h"
 
@@ -165,3 +166,14 @@ TEST_F(PlayerBotTest, EveryLoadOfTheFightSceneGetsOneBot) {
 }
 
 }  // namespace
+
+TEST_F(PlayerBotTest, TapsThroughAPendingTutorialAndThenFights) {
+    seedArcade(0, 1, "FightOne");
+    store->setInt("tutorial", 0);
+    build();
+    frames(1);
+    ASSERT_FALSE(TutorialManager::tutorialCompleted) << "the first ladder fight shows the tutorial";
+    ASSERT_TRUE(runUntil([] { return TutorialManager::tutorialCompleted; }, 10.0f));
+    EXPECT_EQ(store->getInt("tutorial"), 1);
+    EXPECT_TRUE(runUntil([] { return CharacterSounds::gamestarts; }, 5.0f));
+}
