@@ -19,6 +19,8 @@ void registerGameScenes(engine::Engine& engine) {
         opener.registerOperation("open", [] { engine::SceneLoader::LoadScene(SceneNames::gameScene); });
         opener.invoke("open", 0.0f);
     });
+    // Until the menus exist, the main menu's place is the title screen with a way into a new match.
+    engine.registerScene(SceneNames::firstScene, StartupScreen::buildWithPlay);
     registerMatchScenes(engine);
     // Not one of the game's screens: a bare two-fighter floor for looking at the fighters.
     registerTestArena(engine);

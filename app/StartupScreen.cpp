@@ -7,11 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Pixmap.h"
 #include "engine/Render.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "content/ui/MatchArt.h"
+#include "data/SceneNames.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
 
 namespace {
 
@@ -276,4 +282,38 @@ void StartupScreen::build(engine::World& world) {
     image(world, root, "TitleRule", nullptr, kAmber, centre, centre, centre, {0, -80}, {560, 6});
     text(world, root, "Subtitle", "FIFTEEN FIGHTERS \u00b7 ONE LADDER \u00b7 NO SECOND ROUND", 46, false, kSubtitle,
          Color{0, 0, 0, 0}, {0, -140}, {1800, 80});
+}
+
+namespace {
+// Return, Space or the pad's A or Start press the screen's button, so no pointer is needed.
+class PressWithKeys : public engine::Component {
+public:
+    void update() override {
+        auto* button = gameObject().getComponent<engine::Button>();
+        if (!button || !button->onClick) return;
+        if (engine::Input::keyDown("Return") || engine::Input::keyDown("Space") ||
+            engine::Input::padDown(engine::PadButton::A) || engine::Input::padDown(engine::PadButton::Start))
+            button->onClick();
+    }
+};
+}  // namespace
+
+void StartupScreen::buildWithPlay(engine::World& world) {
+    build(world);
+    engine::GameObject* root = world.find("StartupCanvas");
+    if (!root) return;
+    engine::GameObject& play = uiObject(world, *root, "PlayBtn", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.5f},
+                                        {0, 260}, {420, 140});
+    play.addComponent<engine::Image>().sprite = content::MatchArt::buttonFace(420, 140, true);
+    play.addComponent<engine::Button>().onClick = [] {
+        SettingsStore::SetString(StoredKeys::arcadeOrNormal, StoredKeys::normal);
+        engine::SceneLoader::LoadScene(SceneNames::gameScene);
+    };
+    play.addComponent<PressWithKeys>();
+    auto& label = uiObject(world, play, "PlayBtnLabel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})
+                      .addComponent<engine::Text>();
+    label.text = "PLAY";
+    label.fontSize = 64;
+    label.display = true;
+    label.color = {34, 30, 48, 255};
 }

@@ -130,4 +130,26 @@ TEST_F(MatchE2ETest, APlayerWinsANormalMatchByAttacksAndTheEndPanelShows) {
     }
 }
 
+TEST_F(MatchE2ETest, LeavingAMatchReachesTheTitleScreenWhosePlayStartsANewOne) {
+    {
+        engine::Store seed(dataDir.string());
+        seed.setString("ArcadeOrNormal", "Normal");
+        seed.setString("SoundOFFON", "OFF");
+    }
+    const std::string script =
+        "wait 1\n"
+        "key Escape down\nframes 1\nkey Escape up\n"  // pause from the keyboard
+        "tap backButton\nframes 2\ntap PauseEndYes\n"
+        "until-scene FirstScene 2\n"
+        "tap PlayBtn\n"
+        "until-scene GameScene 2\n"
+        "until match 5\n"
+        "quit\n";
+    ASSERT_EQ(play(script, "3"), 0) << slurp(root / "err.txt");
+    const auto scenes = linesWith(slurp(root / "trace.jsonl"), "\"ev\":\"scene\"");
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_NE(scenes[1].find("FirstScene"), std::string::npos);
+    EXPECT_NE(scenes[2].find("GameScene"), std::string::npos);
+}
+
 }  // namespace
