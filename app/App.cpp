@@ -67,7 +67,8 @@ int App::run(const std::vector<std::string>& args) {
     const std::optional<CommandLine> parsed = CommandLine::parse(args, std::getenv("ZANFRAY_DATA_DIR"), error);
     if (!parsed) {
         printError(error);
-        std::fputs(("\n" + CommandLine::usage()).c_str(), stderr);
+        std::fputc('\n', stderr);
+        std::fputs(CommandLine::usage().c_str(), stderr);
         return 2;
     }
     const CommandLine& cl = *parsed;
