@@ -5,6 +5,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Animator.h"
 #include "engine/Audio.h"
@@ -25,6 +26,7 @@ Engine* g_current = nullptr;
 constexpr float kMaxFrame = 0.33f;
 constexpr int kMaxStepsPerFrame = 8;
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+constexpr int kFirstFingerId = 1000000;
 }  // namespace
 
 Engine::Engine(EngineConfig config)
@@ -172,7 +174,9 @@ void Engine::pollEvents() {
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
-                const int id = 1 + static_cast<int>(static_cast<unsigned long long>(e.tfinger.fingerId) % 1000000ull);
+                // Fingers get ids of their own above the mouse (0) and the ids scripts and bots press with.
+                const int id = kFirstFingerId +
+                               static_cast<int>(static_cast<unsigned long long>(e.tfinger.fingerId) % 1000000ull);
                 const float x = e.tfinger.x * static_cast<float>(m_width);
                 const float y = e.tfinger.y * static_cast<float>(m_height);
                 if (e.type == SDL_FINGERDOWN) pointerDown(id, x, y);
@@ -201,7 +205,8 @@ void Engine::pointerUp(int pointerId, float x, float y) {
 }
 
 void Engine::runFrame(float dt) {
-    dt = std::clamp(dt, 0.0f, kMaxFrame);
+    // NaN would poison the game clock for good (every later comparison fails): it counts as no time.
+    dt = std::isnan(dt) ? 0.0f : std::clamp(dt, 0.0f, kMaxFrame);
     ++m_frame;
     m_time += dt;
     m_deltaTime = dt;
@@ -233,13 +238,11 @@ void Engine::runFrame(float dt) {
     advanceAnimators(*m_world, dt);
     advanceAudioSources(*m_world, dt);
     // (7) end-of-frame destruction and a requested scene load
-    const bool load = !m_pendingScene.empty();
-    m_world->endOfFrame(m_time, load);
-    if (load) {
-        const std::string name = m_pendingScene;
-        m_pendingScene.clear();
-        doLoad(name);
-    }
+    // Taken before the old scene ends: a load its onDestroy asks for is the next frame's, not this one's.
+    const std::string load = std::move(m_pendingScene);
+    m_pendingScene.clear();
+    m_world->endOfFrame(m_time, !load.empty());
+    if (!load.empty()) doLoad(load);
     // (8) render (headless renders only for screenshots)
     if (!m_config.headless) render();
     Input::beginFrame();

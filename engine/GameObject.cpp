@@ -35,9 +35,12 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::notifyActivity() {
-    for (auto& c : m_components) c->onEnableChanged();
-    for (auto& ch : m_children)
-        if (ch->m_active) ch->notifyActivity();
+    // A handler may add components or children (both vectors may move); those are new and are told nothing.
+    const auto children = m_children;
+    const size_t count = m_components.size();
+    for (size_t i = 0; i < count; ++i) m_components[i]->onEnableChanged();
+    for (const auto& ch : children)
+        if (ch->m_parent == this && ch->m_active) ch->notifyActivity();
 }
 
 void GameObject::markTransformChanged() { m_version = ++g_transformCounter; }

@@ -63,7 +63,8 @@ public:
     /// First descendant (depth first) with that name, or null.
     GameObject* findDescendant(const std::string& name) const;
 
-    /// Adds a component; its awake() runs with the object's load (or at once if the object already loaded).
+    /// Adds a component; its awake() runs when the open load (scene builder, template build) ends, else at the
+    /// next pass of pending awakes: right after the start() that added it, or before the next frame's starts.
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
@@ -124,7 +125,6 @@ private:
     bool m_survives = false;
     bool m_destroyPending = false;
     bool m_ended = false;
-    bool m_loaded = false;
     unsigned long long m_serial = 0;
     Vec3 m_localPosition{};
     Vec3 m_localRotation{};

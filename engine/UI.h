@@ -12,7 +12,7 @@ namespace engine {
 
 class Camera;
 
-/// A pointer event: which pointer (mouse = 0, each touch finger its own id > 0), where (screen pixels) and
+/// A pointer event: which pointer (mouse = 0, each touch finger its own id from 1000000 up; scripts and bots use ids between), where (screen pixels) and
 /// the camera that rendered the press (null for the screen-space canvas).
 struct PointerEvent {
     int pointerId = 0;

@@ -9,6 +9,7 @@ namespace engine {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
+constexpr int kUnloadRounds = 4;
 }
 
 World::World() = default;
@@ -155,7 +156,9 @@ void World::endObject(GameObject& object) {
     // Children first, so a parent's onDestroy still sees nothing half-ended above it.
     auto children = object.m_children;
     for (auto& ch : children) endObject(*ch);
-    for (auto& c : object.m_components) c->onDestroy();
+    // By index over the components that were there: an onDestroy may add one (never awoken, so not told).
+    const size_t count = object.m_components.size();
+    for (size_t i = 0; i < count; ++i) object.m_components[i]->onDestroy();
     object.m_ended = true;
 }
 
@@ -181,11 +184,18 @@ void World::endOfFrame(double t, bool unloadScene) {
         std::erase(list, object);
     }
     if (unloadScene) {
-        auto roots = m_roots;
-        for (auto& root : roots) {
-            if (root->m_survives) continue;
-            endObject(*root);
-            std::erase(m_roots, root);
+        // Objects made by an onDestroy while the scene ends belong to it and end with it (a few rounds, so
+        // a chain of such spawns cannot hold the load up for ever).
+        for (int round = 0; round < kUnloadRounds; ++round) {
+            auto roots = m_roots;
+            bool ended = false;
+            for (auto& root : roots) {
+                if (root->m_survives) continue;
+                endObject(*root);
+                std::erase(m_roots, root);
+                ended = true;
+            }
+            if (!ended) break;
         }
     }
     compact();

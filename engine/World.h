@@ -22,7 +22,8 @@ public:
     ~World();
 
     /// Creates an empty object at the top level (or under `parent`). Its components awake with the load
-    /// that created it: at the end of the scene builder, of the template build, or at once otherwise.
+    /// that created it: at the end of the scene builder or of the template build; outside a load, right
+    /// after the start() that created it, or before the next frame's starts.
     GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
 
     /// Builds "<template>(Clone)" at `position` (world) with Euler `rotation`, under `parent` or at the top

@@ -1,6 +1,8 @@
 // Object lifecycle, handles, delayed operations and scene loads of the engine core.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,28 @@ TEST_F(LifecycleTest, ObjectCreatedDuringStartStartsInTheSameFrameBeforeUpdates)
                                                "made.update"}));
 }
 
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateAwakesAndStartsBeforeItsFirstUpdate) {
+    struct AddsOnce : Component {
+        bool added = false;
+        void update() override {
+            if (added) return;
+            added = true;
+            gameObject().addComponent<Recorder>().label = "late";
+        }
+    };
+    engine->registerScene("A", [](World& w) {
+        addRecorder(w, "host");
+        w.find("host")->addComponent<AddsOnce>();
+    });
+    engine->loadSceneNow("A");
+    g_log.clear();
+    frame();  // "late" is added during this update pass and waits
+    EXPECT_EQ(g_log, (std::vector<std::string>{"host.start", "host.update"}));
+    g_log.clear();
+    frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"late.awake:0", "late.start", "host.update", "late.update"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectStartsWhenFirstActivated) {
     Recorder* hidden = nullptr;
     engine->registerScene("A", [&](World& w) {
@@ -153,9 +177,17 @@ TEST_F(LifecycleTest, DelayedOperationsRunByNameAfterTheirDelay) {
 }
 
 TEST_F(LifecycleTest, SceneLoadReplacesObjectsAndKeepsSurvivors) {
+    // An object made while the old scene ends is the old scene's: only marked objects survive.
+    struct LeavesDebris : Component {
+        void onDestroy() override {
+            static const TemplateRef debris = makeTemplate("Debris", [](GameObject&) {});
+            gameObject().world().instantiate(*debris, {});
+        }
+    };
     engine->registerScene("A", [](World& w) {
         addRecorder(w, "music").gameObject().setSurvivesSceneLoad(true);
         addRecorder(w, "menu");
+        w.createObject("crate").addComponent<LeavesDebris>();
     });
     engine->registerScene("B", [](World& w) { addRecorder(w, "fight"); });
     engine->loadSceneNow("A");
@@ -169,10 +201,99 @@ TEST_F(LifecycleTest, SceneLoadReplacesObjectsAndKeepsSurvivors) {
     EXPECT_TRUE(music);
     EXPECT_EQ(world().find("menu"), nullptr);
     EXPECT_NE(world().find("fight"), nullptr);
+    EXPECT_EQ(world().findIncludingInactive("Debris(Clone)"), nullptr);
     EXPECT_EQ(g_log, (std::vector<std::string>{"music.update", "menu.update", "menu.destroy", "fight.awake:0"}));
     engine->loadScene("Nowhere");  // unknown: logged, nothing changes
     frame();
     EXPECT_EQ(engine->activeScene(), "B");
+}
+
+TEST_F(LifecycleTest, SceneLoadsAskedForInOneFrameGiveOneLoadAndOneAskedForDuringTheUnloadWaits) {
+    struct AsksOnDestroy : Component {
+        void onDestroy() override { SceneLoader::LoadScene("C"); }
+    };
+    engine->registerScene("A", [](World& w) { w.createObject("a").addComponent<AsksOnDestroy>(); });
+    engine->registerScene("B", [](World& w) { addRecorder(w, "b"); });
+    engine->registerScene("C", [](World& w) { addRecorder(w, "c"); });
+    engine->loadSceneNow("A");
+    frame();
+    engine->loadScene("C");
+    engine->loadScene("B");  // the last request of the frame wins
+    g_log.clear();
+    frame();
+    EXPECT_EQ(engine->activeScene(), "B") << "the load asked for during the frame is the one made";
+    EXPECT_EQ(g_log, (std::vector<std::string>{"b.awake:0"}));
+    frame();
+    EXPECT_EQ(engine->activeScene(), "C") << "the old scene's own request comes a frame later";
+}
+
+TEST_F(LifecycleTest, OddFrameTimesKeepTheGameClockFiniteAndCapped) {
+    struct Case {
+        float dt;
+        double expected;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0.0},
+        {-1.0f, 0.0},
+        {std::numeric_limits<float>::infinity(), 0.33},
+        {1e30f, 0.33},
+        {0.1f, 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
+        auto e = std::make_unique<Engine>(EngineConfig{.headless = true});
+        Counter* counter = nullptr;
+        e->registerScene("A", [&](World& w) { counter = &w.createObject("c").addComponent<Counter>(); });
+        e->loadSceneNow("A");
+        e->runFrame(c.dt);
+        EXPECT_NEAR(e->time(), c.expected, 1e-6);
+        counter->invoke("bump", 0.05f);
+        for (int i = 0; i < 4; ++i) e->runFrame(1.0f / 60.0f);
+        EXPECT_EQ(counter->hits, 1) << "delayed operations still come due";
+    }
+}
+
+TEST_F(LifecycleTest, HooksMayGrowTheirObjectWhileTheEngineWalksIt) {
+    // Each hook adds enough components and children to move the object's vectors under the engine's walk.
+    struct Grower : Component {
+        std::string label;
+        void grow(const std::string& hook) {
+            g_log.push_back(label + "." + hook);
+            for (int i = 0; i < 40; ++i) gameObject().addComponent<Component>();
+            for (int i = 0; i < 40; ++i) gameObject().world().createObject("sprout", &gameObject());
+        }
+        void onEnableChanged() override {
+            if (gameObject().activeInHierarchy()) grow("shown");
+        }
+        void onDestroy() override { grow("destroy"); }
+    };
+    struct Case {
+        std::function<void(Engine&, GameObject&)> act;
+        std::vector<std::string> told;  // every hook that was there, once, and none of the new ones
+    };
+    const Case cases[] = {
+        {[](Engine&, GameObject& tree) { tree.setActive(true); },
+         {"a.shown", "b.shown", "c.shown", "branch.shown"}},
+        {[](Engine& e, GameObject& tree) {
+             e.world().destroy(tree);
+             e.runFrame(1.0f / 60.0f);
+         },
+         {"branch.destroy", "a.destroy", "b.destroy", "c.destroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told.front());
+        auto e = std::make_unique<Engine>(EngineConfig{.headless = true});
+        e->registerScene("A", [](World& w) {
+            GameObject& tree = w.createObject("tree");
+            for (const char* label : {"a", "b", "c"}) tree.addComponent<Grower>().label = label;
+            w.createObject("branch", &tree).addComponent<Grower>().label = "branch";
+            tree.setActive(false);
+        });
+        e->loadSceneNow("A");
+        g_log.clear();
+        c.act(*e, *e->world().findIncludingInactive("tree"));
+        EXPECT_EQ(g_log, c.told);
+    }
 }
 
 TEST_F(LifecycleTest, TemplatesBuildNamedClonesThatAwakeAtOnce) {

@@ -117,8 +117,9 @@ TEST_F(SoakTest, EveryMatchEndsWithAWinnerAndMemoryStaysFlat) {
     for (const auto& [name, n] : losses) totalLosses += n;
     EXPECT_GT(totalWins, 0);
     EXPECT_GT(totalLosses, 0);
-    if (kCheckResidentSize)
+    if (kCheckResidentSize) {
         EXPECT_LT(afterLast - afterSecond, kGrowthAllowedKb) << "the process grew from match 2 to the last match";
+    }
 }
 
 }  // namespace
