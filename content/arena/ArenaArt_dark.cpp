@@ -1,19 +1,12 @@
 // The special fighter's ladder, arenas 14..22: darker and stranger places, still muted next to the fighters.
-#include <tuple>
 #include <cmath>
+#include <tuple>
 
 #include "content/arena/ArenaCanvas.h"
 
 namespace content::arena {
 
 namespace {
-
-constexpr Color rgb(int r, int g, int b, int a = 255) {
-    return {static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(b),
-            static_cast<unsigned char>(a)};
-}
-
-Path rounded(float x0, float y0, float x1, float y1, float r) { return Path::roundRect({x0, y0}, {x1, y1}, r); }
 
 // A flame of `h` rising from (x, y): an outer glow, the flame and a hot core.
 void flame(VectorArt& art, float x, float y, float h, Color colour) {

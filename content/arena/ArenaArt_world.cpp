@@ -7,13 +7,6 @@ namespace content::arena {
 
 namespace {
 
-constexpr Color rgb(int r, int g, int b, int a = 255) {
-    return {static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(b),
-            static_cast<unsigned char>(a)};
-}
-
-Path rounded(float x0, float y0, float x1, float y1, float r) { return Path::roundRect({x0, y0}, {x1, y1}, r); }
-
 // A skyline of boxes between x0 and x1 standing on baseY; windows lit in `lit` at random.
 void skyline(VectorArt& art, ArenaRandom& r, float x0, float x1, float baseY, float hMin, float hMax, Color body,
              Color lit, float litChance) {

@@ -12,6 +12,17 @@ namespace content::arena {
 inline constexpr float kW = 2520.0f;
 inline constexpr float kH = 1080.0f;
 inline constexpr float kFloor = 216.0f;  ///< 864 px from the top of a 1080 px picture
+
+/// A colour from 0..255 channels.
+constexpr Color rgb(int r, int g, int b, int a = 255) {
+    return {static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(b),
+            static_cast<unsigned char>(a)};
+}
+
+/// A rounded rectangle from its corners.
+inline Path rounded(float x0, float y0, float x1, float y1, float r) {
+    return Path::roundRect({x0, y0}, {x1, y1}, r);
+}
 // Behind the fighters (x 504..2016, y 151..756) every arena keeps to a few low-contrast shapes;
 // detail goes to the sky and to the sides.
 

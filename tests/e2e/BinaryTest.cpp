@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,21 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BinaryRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const fs::path& p, const std::string& content) {
-    std::ofstream out(p, std::ios::binary);
-    out << content;
-}
+using binaryrun::readFile;
+using binaryrun::writeFile;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -60,21 +52,8 @@ protected:
     Result run(std::vector<std::string> args) {
         args.insert(args.begin(), {ZANFRAY_BINARY, "--headless", "--data-dir", dataDir.string()});
         const fs::path outPath = m_root / "stdout.txt", errPath = m_root / "stderr.txt";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (!std::freopen(outPath.c_str(), "w", stdout) || !std::freopen(errPath.c_str(), "w", stderr)) _exit(126);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
         Result r;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.code = binaryrun::run(std::move(args), outPath, errPath);
         r.out = readFile(outPath);
         r.err = readFile(errPath);
         return r;

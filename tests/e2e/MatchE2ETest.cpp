@@ -1,29 +1,21 @@
 // A whole Normal match played by the real binary from a script: walk in, punch until the opponent falls,
 // then the end panel's retry button must be there to tap.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/Store.h"
+#include "tests/support/BinaryRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using binaryrun::readFile;
 
 std::vector<std::string> linesWith(const std::string& text, const std::string& needle) {
     std::vector<std::string> out;
@@ -48,32 +40,12 @@ protected:
 
     /// Runs the binary headless on `script` with a trace; returns the exit code.
     int play(const std::string& script, const std::string& seed) {
-        writeText(root / "script.txt", script);
+        binaryrun::writeFile(root / "script.txt", script);
         std::vector<std::string> args = {ZANFRAY_BINARY,    "--headless", "--data-dir", dataDir.string(),
                                          "--scene",         "GameScene",  "--seed",     seed,
                                          "--script",        (root / "script.txt").string(),
                                          "--trace",         (root / "trace.jsonl").string()};
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (!std::freopen((root / "out.txt").c_str(), "w", stdout) ||
-                !std::freopen((root / "err.txt").c_str(), "w", stderr))
-                _exit(126);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    static void writeText(const fs::path& p, const std::string& text) {
-        std::ofstream out(p, std::ios::binary);
-        out << text;
+        return binaryrun::run(std::move(args), root / "out.txt", root / "err.txt");
     }
 
     fs::path root;
@@ -102,8 +74,8 @@ TEST_F(MatchE2ETest, APlayerWinsANormalMatchByAttacksAndTheEndPanelShows) {
     script += "tap RestartBtn\nframes 2\nquit\n";
 
     const int code = play(script, "7");
-    const std::string trace = slurp(root / "trace.jsonl");
-    ASSERT_EQ(code, 0) << slurp(root / "err.txt");
+    const std::string trace = readFile(root / "trace.jsonl");
+    ASSERT_EQ(code, 0) << readFile(root / "err.txt");
 
     const auto matches = linesWith(trace, "\"ev\":\"match\"");
     ASSERT_GE(matches.size(), 2u);
@@ -145,8 +117,8 @@ TEST_F(MatchE2ETest, LeavingAMatchReachesTheTitleScreenWhosePlayStartsANewOne) {
         "until-scene GameScene 2\n"
         "until match 5\n"
         "quit\n";
-    ASSERT_EQ(play(script, "3"), 0) << slurp(root / "err.txt");
-    const auto scenes = linesWith(slurp(root / "trace.jsonl"), "\"ev\":\"scene\"");
+    ASSERT_EQ(play(script, "3"), 0) << readFile(root / "err.txt");
+    const auto scenes = linesWith(readFile(root / "trace.jsonl"), "\"ev\":\"scene\"");
     ASSERT_EQ(scenes.size(), 3u);
     EXPECT_NE(scenes[1].find("FirstScene"), std::string::npos);
     EXPECT_NE(scenes[2].find("GameScene"), std::string::npos);

@@ -45,10 +45,11 @@ TEST_F(TutorialTest, ShowsOnlyForAPendingFirstArcadeFight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.fight + " " + std::to_string(c.tutorial));
         // A fresh store for each case, so a missing key is really missing.
-        store.reset();
+        m_data.store.reset();
         std::filesystem::remove_all(dataDir + "/db");
-        store = std::make_unique<engine::Store>(dataDir + "/db");
-        engine::Store::setCurrent(store.get());
+        m_data.store = std::make_unique<engine::Store>(dataDir + "/db");
+        store = m_data.store.get();
+        engine::Store::setCurrent(store);
         store->setString("ArcadeOrNormal", c.mode);
         store->setString("FightNumber", c.fight);
         store->setString("SoundOFFON", "OFF");

@@ -1,52 +1,24 @@
 #include "tests/support/FighterFixture.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
-#include "engine/Random.h"
 #include "engine/Trace.h"
-#include "match/CharacterSounds.h"
-#include "match/GameManager.h"
-
-namespace {
-
-void resetMatchFlags() {
-    GameManager::gameEnd = false;
-    GameManager::pause = false;
-    GameManager::winner = "none";
-    CharacterSounds::gamestarts = false;
-    CharacterSounds::showpop = false;
-}
-
-}  // namespace
 
 void FighterFixture::SetUp() {
-    char pattern[] = "/tmp/zanfray-fighter-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    ASSERT_NE(made, nullptr);
-    dataDir = made;
-    store = std::make_unique<engine::Store>(dataDir);
-    engine::Store::setCurrent(store.get());
-    tracePath = dataDir + "/trace.jsonl";
-    engine::Trace::open(tracePath);
-    resetMatchFlags();
-    engine::Random::setSource({});
+    ASSERT_TRUE(gametest::open(m_data, "zanfray-fighter"));
+    dataDir = m_data.path;
+    tracePath = m_data.tracePath;
+    store = m_data.store.get();
     engine = std::make_unique<engine::Engine>(engine::EngineConfig{.headless = true});
     ASSERT_TRUE(engine->init());
 }
 
 void FighterFixture::TearDown() {
     engine.reset();
-    engine::Random::setSource({});
-    engine::Trace::close();
-    engine::Store::setCurrent(nullptr);
-    store.reset();
-    resetMatchFlags();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
+    store = nullptr;
+    gametest::close(m_data);
 }
 
 void FighterFixture::build(const TestArenaConfig& config) {

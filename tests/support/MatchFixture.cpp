@@ -1,14 +1,10 @@
 #include "tests/support/MatchFixture.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "data/SceneNames.h"
 #include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/Trace.h"
 #include "engine/UI.h"
 #include "fighter/CharacterMovement.h"
 #include "frontend/TutorialManager.h"
@@ -19,15 +15,6 @@
 
 namespace {
 
-void resetMatchFlags() {
-    GameManager::gameEnd = false;
-    GameManager::pause = false;
-    GameManager::winner = "none";
-    GameManager::buttonpressed.clear();
-    CharacterSounds::gamestarts = false;
-    CharacterSounds::showpop = false;
-    TutorialManager::tutorialCompleted = true;
-}
 
 std::string field(const std::string& line, const std::string& key) {
     const std::string k = "\"" + key + "\":\"";
@@ -40,28 +27,17 @@ std::string field(const std::string& line, const std::string& key) {
 }  // namespace
 
 void MatchFixture::SetUp() {
-    char pattern[] = "/tmp/zanfray-match-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    ASSERT_NE(made, nullptr);
-    dataDir = made;
-    store = std::make_unique<engine::Store>(dataDir);
-    engine::Store::setCurrent(store.get());
-    tracePath = dataDir + "/trace.jsonl";
-    engine::Trace::open(tracePath);
-    resetMatchFlags();
-    engine::Random::setSource({});
+    ASSERT_TRUE(gametest::open(m_data, "zanfray-match"));
+    dataDir = m_data.path;
+    tracePath = m_data.tracePath;
+    store = m_data.store.get();
     restartEngine(1280, 720);
 }
 
 void MatchFixture::TearDown() {
     engine.reset();
-    engine::Random::setSource({});
-    engine::Trace::close();
-    engine::Store::setCurrent(nullptr);
-    store.reset();
-    resetMatchFlags();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
+    store = nullptr;
+    gametest::close(m_data);
 }
 
 void MatchFixture::restartEngine(int width, int height) {

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Store.h"
+#include "tests/support/GameTestState.h"
 
 class CharacterMovement;
 class GameManager;
@@ -74,7 +75,8 @@ protected:
 
     std::string dataDir;
     std::string tracePath;
-    std::unique_ptr<engine::Store> store;
+    engine::Store* store = nullptr;  ///< the fixture's own store (Store::current())
+    gametest::DataDir m_data;
     std::unique_ptr<engine::Engine> engine;
 
 private:
