@@ -34,6 +34,8 @@
 #include "match/GameManager.h"
 #include "match/HealthManager.h"
 #include "match/MatchKeyboard.h"
+#include "ui/Call.h"
+#include "ui/Widgets.h"
 
 namespace {
 
@@ -46,64 +48,16 @@ using engine::Vec2;
 using engine::World;
 
 constexpr float kSpawnX = 7.6f;
-// Controls over the arena are see-through; panels are not.
-constexpr unsigned char kControlAlpha = 190;
-constexpr Color kVeil{12, 10, 20, 170};
 
-Color withAlpha(Color c, unsigned char a) { return {c.r, c.g, c.b, a}; }
-
-// --- UI helpers ---
-
-struct Place {
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 position{0, 0};
-    Vec2 size{100, 100};
-};
-
-Place at(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
-    return Place{anchor, anchor, pivot, position, size};
-}
-
-Place stretch() { return Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
-
-GameObject& uiObject(World& world, const std::string& name, GameObject& parent, const Place& place) {
-    GameObject& o = world.createObject(name, &parent);
-    auto& rect = o.addComponent<engine::UIRect>();
-    rect.anchorMin = place.anchorMin;
-    rect.anchorMax = place.anchorMax;
-    rect.pivot = place.pivot;
-    rect.anchoredPosition = place.position;
-    rect.size = place.size;
-    return o;
-}
-
-engine::Image& addImage(GameObject& o, const engine::SpriteRef& sprite, Color color = {}, bool raycast = true) {
-    auto& image = o.addComponent<engine::Image>();
-    image.sprite = sprite;
-    image.color = color;
-    image.raycastTarget = raycast;
-    return image;
-}
-
-engine::Text& addText(GameObject& o, const std::string& text, float size, bool display = false,
-                      Color color = UiPalette::paper) {
-    auto& t = o.addComponent<engine::Text>();
-    t.text = text;
-    t.fontSize = size;
-    t.display = display;
-    t.color = color;
-    t.outline = UiPalette::outline;
-    return t;
-}
-
-GameObject& label(World& world, const std::string& name, GameObject& parent, const Place& place,
-                  const std::string& text, float size, bool display = false) {
-    GameObject& o = uiObject(world, name, parent, place);
-    addText(o, text, size, display);
-    return o;
-}
+using ui::addImage;
+using ui::addText;
+using ui::at;
+using ui::iconButton;
+using ui::label;
+using ui::panel;
+using ui::stretch;
+using ui::textButton;
+using ui::withAlpha;
 
 // The result's words under an end panel's picture, following the picture shown.
 void resultCaption(World& world, const std::string& name, GameObject& card, GameObject& picture) {
@@ -111,35 +65,6 @@ void resultCaption(World& world, const std::string& name, GameObject& card, Game
     auto& caption = o.addComponent<ResultCaption>();
     caption.picture = engine::Ref<engine::Image>(picture.getComponent<engine::Image>());
     caption.winSprite = MatchArt::winPicture();
-}
-
-// A text button on a rounded face, clicked on release.
-GameObject& textButton(World& world, const std::string& name, GameObject& parent, const Place& place,
-                       const std::string& caption, bool primary, std::function<void()> onClick) {
-    GameObject& o = uiObject(world, name, parent, place);
-    addImage(o, MatchArt::buttonFace(static_cast<int>(place.size.x), static_cast<int>(place.size.y), primary));
-    o.addComponent<engine::Button>().onClick = std::move(onClick);
-    GameObject& text = uiObject(world, name + "Label", o, stretch());
-    addText(text, caption, 52, true, primary ? UiPalette::ink : UiPalette::paper).outline = {0, 0, 0, 0};
-    return o;
-}
-
-// A round picture button over the arena.
-GameObject& iconButton(World& world, const std::string& name, GameObject& parent, const Place& place,
-                       const engine::SpriteRef& sprite) {
-    GameObject& o = uiObject(world, name, parent, place);
-    addImage(o, sprite, withAlpha(Color{}, kControlAlpha));
-    o.addComponent<engine::Button>();
-    return o;
-}
-
-// A full-screen veil with a centred card: the shape of every panel.
-GameObject& panel(World& world, const std::string& name, GameObject& parent, Vec2 cardSize, GameObject*& card) {
-    GameObject& o = uiObject(world, name, parent, stretch());
-    addImage(o, nullptr, kVeil);
-    card = &uiObject(world, name + "Card", o, at({0.5f, 0.5f}, {0, 0}, cardSize));
-    addImage(*card, MatchArt::panel(static_cast<int>(cardSize.x), static_cast<int>(cardSize.y)));
-    return o;
 }
 
 // --- tutorial ---
@@ -177,9 +102,9 @@ const char* const kTutorialCaptions[4] = {
 };
 
 GameObject& tutorialScreen(World& world, GameObject& canvas, int index) {
-    GameObject& screen = uiObject(world, "screen" + std::to_string(index), canvas, stretch());
+    GameObject& screen = ui::object(world, "screen" + std::to_string(index), canvas, stretch());
     addImage(screen, nullptr, Color{10, 8, 18, 255});
-    GameObject& picture = uiObject(world, "screen" + std::to_string(index) + "Picture", screen,
+    GameObject& picture = ui::object(world, "screen" + std::to_string(index) + "Picture", screen,
                                    at({0.5f, 0.5f}, {0, 0}, {1920, 1080}));
     addImage(picture, MatchArt::tutorialScreen(index), Color{}, false);
     label(world, "screen" + std::to_string(index) + "Caption", screen, at({0.5f, 0.0f}, {0, 150}, {1700, 90}),
@@ -223,23 +148,23 @@ void sideGauges(World& world, GameObject& canvas, bool right, Hud& hud) {
     const Vec2 pivot{right ? 1.0f : 0.0f, 1.0f};
     const std::string who = right ? "ai" : "player";
 
-    GameObject& frame = uiObject(world, who + "PicFrame", canvas, at(corner, {side * 28, -24}, {160, 160}, pivot));
+    GameObject& frame = ui::object(world, who + "PicFrame", canvas, at(corner, {side * 28, -24}, {160, 160}, pivot));
     addImage(frame, MatchArt::portraitFrame(), Color{}, false);
-    GameObject& pic = uiObject(world, right ? "aiPic" : "playerPic", frame, at({0.5f, 0.5f}, {0, 0}, {132, 132}));
+    GameObject& pic = ui::object(world, right ? "aiPic" : "playerPic", frame, at({0.5f, 0.5f}, {0, 0}, {132, 132}));
     addImage(pic, nullptr, Color{}, false).preserveAspect = true;
 
-    GameObject& barFrame = uiObject(world, who + "HealthFrame", canvas,
+    GameObject& barFrame = ui::object(world, who + "HealthFrame", canvas,
                                     at(corner, {side * 204, -44}, {600, 48}, pivot));
     addImage(barFrame, MatchArt::healthFrame(), Color{}, false);
-    GameObject& bar = uiObject(world, right ? "AiHlt" : "playerhlt", barFrame, at({0.5f, 0.5f}, {0, 0}, {586, 34}));
+    GameObject& bar = ui::object(world, right ? "AiHlt" : "playerhlt", barFrame, at({0.5f, 0.5f}, {0, 0}, {586, 34}));
     auto& barImage = addImage(bar, MatchArt::healthFill(!right), Color{}, false);
     barImage.fillMethod = engine::FillMethod::Horizontal;
     barImage.fillFromEnd = right;
 
-    GameObject& gaugeFrame = uiObject(world, who + "SpecialFrame", canvas,
+    GameObject& gaugeFrame = ui::object(world, who + "SpecialFrame", canvas,
                                       at(corner, {side * 204, -104}, {380, 26}, pivot));
     addImage(gaugeFrame, MatchArt::specialFrame(), Color{}, false);
-    GameObject& gauge = uiObject(world, right ? "specialAi" : "specialPlayer", gaugeFrame,
+    GameObject& gauge = ui::object(world, right ? "specialAi" : "specialPlayer", gaugeFrame,
                                  at({0.5f, 0.5f}, {0, 0}, {368, 16}));
     auto& gaugeImage = addImage(gauge, MatchArt::specialFill(), Color{}, false);
     gaugeImage.fillMethod = engine::FillMethod::Horizontal;
@@ -331,16 +256,12 @@ void GameScene::build(World& world) {
     sideGauges(world, canvas, false, hud);
     sideGauges(world, canvas, true, hud);
 
-    GameObject& clock = uiObject(world, "clockPlate", canvas, at({0.5f, 1.0f}, {0, -24}, {240, 90}, {0.5f, 1.0f}));
+    GameObject& clock = ui::object(world, "clockPlate", canvas, at({0.5f, 1.0f}, {0, -24}, {240, 90}, {0.5f, 1.0f}));
     addImage(clock, MatchArt::clockPlate(), Color{}, false);
     GameObject& timerObject = label(world, "timer", clock, stretch(), "0:0.00", 56, true);
     hud.timer = timerObject.getComponent<engine::Text>();
 
-    const auto call = [gmRef](void (GameManager::*handler)()) {
-        return [gmRef, handler] {
-            if (GameManager* g = gmRef.get()) (g->*handler)();
-        };
-    };
+    const auto call = [gmRef](void (GameManager::*handler)()) { return ui::call(gmRef, handler); };
 
     GameObject& pauseButton = iconButton(world, "pauseplaybtn", canvas, at({0.5f, 1.0f}, {0, -190}, {130, 130}),
                                          MatchArt::pauseIcon());
@@ -354,10 +275,10 @@ void GameScene::build(World& world) {
     pausetext.setActive(false);
 
     // Joystick bottom left; the knob is its first child.
-    GameObject& stick = uiObject(world, "JoyStick", canvas, at({0, 0}, {250, 250}, {320, 320}));
-    addImage(stick, MatchArt::joystickBase(), withAlpha(Color{}, kControlAlpha));
+    GameObject& stick = ui::object(world, "JoyStick", canvas, at({0, 0}, {250, 250}, {320, 320}));
+    addImage(stick, MatchArt::joystickBase(), withAlpha(Color{}, ui::kControlAlpha));
     stick.addComponent<JoyStick>();
-    GameObject& knob = uiObject(world, "JoyStickKnob", stick, at({0.5f, 0.5f}, {0, 0}, {140, 140}));
+    GameObject& knob = ui::object(world, "JoyStickKnob", stick, at({0.5f, 0.5f}, {0, 0}, {140, 140}));
     addImage(knob, MatchArt::joystickKnob(), withAlpha(Color{}, 220), false);
 
     // Attack, special and block around the right thumb.
@@ -385,7 +306,7 @@ void GameScene::build(World& world) {
 
     // Normal end panel.
     GameObject& gameovernormal = panel(world, "gameovernormal", canvas, {1000, 760}, card);
-    GameObject& picNormal = uiObject(world, "winOrlosepicNormal", *card, at({0.5f, 1.0f}, {0, -230}, {640, 360}));
+    GameObject& picNormal = ui::object(world, "winOrlosepicNormal", *card, at({0.5f, 1.0f}, {0, -230}, {640, 360}));
     addImage(picNormal, MatchArt::winPicture(), Color{}, false);
     resultCaption(world, "resultCaptionNormal", *card, picNormal);
     textButton(world, "RestartBtn", *card, at({0.5f, 0.0f}, {-200, 130}, {340, 130}), "Retry", true,
@@ -396,7 +317,7 @@ void GameScene::build(World& world) {
 
     // Arcade end panel: next fight after a win; retry and menu after a loss.
     GameObject& gameoverarcade = panel(world, "gameoverarcade", canvas, {1000, 760}, card);
-    GameObject& picArcade = uiObject(world, "winOrlosepicArcade", *card, at({0.5f, 1.0f}, {0, -230}, {640, 360}));
+    GameObject& picArcade = ui::object(world, "winOrlosepicArcade", *card, at({0.5f, 1.0f}, {0, -230}, {640, 360}));
     addImage(picArcade, MatchArt::winPicture(), Color{}, false);
     resultCaption(world, "resultCaptionArcade", *card, picArcade);
     GameObject& retryArcade = textButton(world, "restartCampaignBattle", *card, at({0.5f, 0.0f}, {-200, 130}, {340, 130}),
@@ -408,19 +329,15 @@ void GameScene::build(World& world) {
     menuArcade.setActive(false);
     gameoverarcade.setActive(false);
 
-    GameObject& loadingArcade = label(world, "loadingtextarcade", canvas, at({0.5f, 0.0f}, {0, 60}, {900, 80}),
-                                      "Loading...", 56, true);
-    loadingArcade.setActive(false);
-    GameObject& loadingNormal = label(world, "loadingtextnormal", canvas, at({0.5f, 0.0f}, {0, 60}, {900, 80}),
-                                      "Loading...", 56, true);
-    loadingNormal.setActive(false);
+    GameObject& loadingArcade = ui::loadingNotice(world, "loadingtextarcade", canvas);
+    GameObject& loadingNormal = ui::loadingNotice(world, "loadingtextnormal", canvas);
 
     // The promotion panel: the poster opens the store page; the close button comes later.
-    GameObject& customAd = uiObject(world, "customAd", canvas, stretch());
+    GameObject& customAd = ui::object(world, "customAd", canvas, stretch());
     addImage(customAd, nullptr, Color{8, 8, 14, 255});
     auto& ad = customAd.addComponent<CustomAdScript>();
     const engine::Ref<CustomAdScript> adRef(ad);
-    GameObject& poster = uiObject(world, "Redirect", customAd, at({0.5f, 0.5f}, {0, 0}, {1920, 1080}));
+    GameObject& poster = ui::object(world, "Redirect", customAd, at({0.5f, 0.5f}, {0, 0}, {1920, 1080}));
     addImage(poster, MatchArt::promotionPoster());
     // The poster leaves its name plate and its pitch box free for these.
     label(world, "RedirectTitle", poster, at({0, 1}, {680, -258}, {500, 110}), "Zanfray Coach", 68, true);

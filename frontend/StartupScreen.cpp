@@ -1,4 +1,4 @@
-#include "app/StartupScreen.h"
+#include "frontend/StartupScreen.h"
 
 #include <algorithm>
 #include <cmath>
