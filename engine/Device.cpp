@@ -31,4 +31,12 @@ void Device::quit() {
     if (Engine* engine = Engine::current()) engine->requestQuit();
 }
 
+bool Device::canQuit() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 }  // namespace engine

@@ -13,6 +13,9 @@ public:
     static void openURL(const std::string& url);
     /// Asks the game to quit at the end of the frame; traced as `quit`.
     static void quit();
+    /// Whether the game may quit itself (false in a web page, which the player closes): screens hide their
+    /// exit control when it cannot.
+    static bool canQuit();
 };
 
 }  // namespace engine
