@@ -3,10 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "data/SceneNames.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Render.h"
+
+#include "data/SceneNames.h"
 #include "match/TouchControls.h"
 #include "ui/Slider.h"
 
@@ -69,6 +70,8 @@ void ControlsLayoutManager::store() { layout.save(); }
 
 void ControlsLayoutManager::SelectControl(int control) {
     if (control < 0 || control >= TouchLayout::kCount) return;
+    // While one finger carries a control, another finger's tap does not take the selection away.
+    if (m_held >= 0 && control != m_held) return;
     selected = control;
     show();
 }

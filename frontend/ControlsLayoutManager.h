@@ -6,6 +6,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/UI.h"
+
 #include "match/TouchLayout.h"
 
 class Slider;

@@ -3,15 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "content/ui/MatchArt.h"
-#include "content/ui/UiPalette.h"
-#include "data/SettingsStore.h"
-#include "data/StoredKeys.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Render.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+
+#include "content/ui/MatchArt.h"
+#include "content/ui/UiPalette.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
 #include "fighter/FighterTemplates.h"
 #include "frontend/ControlsLayoutManager.h"
 #include "match/GameManager.h"
@@ -40,8 +41,8 @@ using ui::textButton;
 // The arena of the match the player would play next, as the fight picks it.
 int nextBackground(const std::string& mode, int player) {
     if (mode == StoredKeys::arcade)
-        return GameManager::arcadeBackground(StoredKeys::fightIndex(SettingsStore::GetString(StoredKeys::fightNumber)),
-                                             player == 14);
+        return GameManager::arcadeBackground(
+            StoredKeys::fightIndex(SettingsStore::GetString(StoredKeys::fightNumber)), player == 14);
     const int b = SettingsStore::GetInt(StoredKeys::background);
     return b >= 0 && b < ArenaLayout::kBackgroundCount ? b : 0;
 }
@@ -77,9 +78,10 @@ struct Row {
     engine::Text* value = nullptr;
 };
 
-Row editorRow(World& world, GameObject& card, float y, const std::string& caption, const std::string& sliderName,
-              float min, float max, std::function<void()> less, std::function<void()> more, const std::string& lessName,
-              const std::string& moreName, std::function<void(float)> change, std::function<void(float)> commit) {
+Row editorRow(World& world, GameObject& card, float y, const std::string& caption,
+              const std::string& sliderName, float min, float max, std::function<void()> less,
+              std::function<void()> more, const std::string& lessName, const std::string& moreName,
+              std::function<void(float)> change, std::function<void(float)> commit) {
     Row row;
     label(world, sliderName + "Caption", card, at({0.5f, 0.5f}, {-470, y}, {160, 110}), caption, 38, true);
     textButton(world, lessName, card, at({0.5f, 0.5f}, {-325, y}, {110, 110}), "-", false, std::move(less));
@@ -119,7 +121,8 @@ void ControlsLayoutScreen::build(World& world) {
     GameObject& managerObject = world.createObject("ControlsLayoutManager");
     auto& manager = managerObject.addComponent<ControlsLayoutManager>();
     const engine::Ref<ControlsLayoutManager> ref(manager);
-    const TouchControls controls = TouchControls::build(world, canvas, TouchLayout::defaults({1920, 1080}), p);
+    const TouchControls controls =
+        TouchControls::build(world, canvas, TouchLayout::defaults({1920, 1080}), p);
     GameObject& frame = selectionFrame(world, canvas);
     for (int i = 0; i < TouchLayout::kCount; ++i) {
         GameObject& control = controls[i];
@@ -142,10 +145,12 @@ void ControlsLayoutScreen::build(World& world) {
 
     // --- the card: the selected control's size and opacity, reset and done ---
     constexpr float kCardW = 1120, kCardH = 320;
-    GameObject& card = ui::object(world, "LayoutEditor", canvas, at({0.5f, 0.0f}, {0, 670}, {kCardW, kCardH}));
+    GameObject& card =
+        ui::object(world, "LayoutEditor", canvas, at({0.5f, 0.0f}, {0, 670}, {kCardW, kCardH}));
     // Fingers pass through the card's empty parts to a control under it.
     ui::addImage(card, MatchArt::panel(static_cast<int>(kCardW), static_cast<int>(kCardH)), Color{}, false);
-    GameObject& name = label(world, "selectedName", card, at({0.5f, 1.0f}, {-370, -46}, {300, 64}), "", 50, true);
+    GameObject& name =
+        label(world, "selectedName", card, at({0.5f, 1.0f}, {-370, -46}, {300, 64}), "", 50, true);
     name.getComponent<engine::Text>()->align = engine::TextAlign::Left;
     GameObject& hint = label(world, "LayoutHint", card, at({0.5f, 1.0f}, {170, -46}, {700, 64}),
                              "Drag a control to move it. Every change is kept.", 30);
@@ -160,9 +165,10 @@ void ControlsLayoutScreen::build(World& world) {
     const auto commit = [ref](float) {
         if (auto* m = ref.get()) m->store();
     };
-    const Row size = editorRow(world, card, 28, "Size", "SizeSlider", TouchLayout::kMinScale, TouchLayout::kMaxScale,
-                               handler(&ControlsLayoutManager::SmallerBtn), handler(&ControlsLayoutManager::BiggerBtn),
-                               "SmallerBtn", "BiggerBtn", slide(&ControlsLayoutManager::SizeSlider), commit);
+    const Row size =
+        editorRow(world, card, 28, "Size", "SizeSlider", TouchLayout::kMinScale, TouchLayout::kMaxScale,
+                  handler(&ControlsLayoutManager::SmallerBtn), handler(&ControlsLayoutManager::BiggerBtn),
+                  "SmallerBtn", "BiggerBtn", slide(&ControlsLayoutManager::SizeSlider), commit);
     const Row opacity = editorRow(world, card, -95, "Opacity", "OpacitySlider", TouchLayout::kMinAlpha,
                                   TouchLayout::kMaxAlpha, handler(&ControlsLayoutManager::FainterBtn),
                                   handler(&ControlsLayoutManager::StrongerBtn), "FainterBtn", "StrongerBtn",

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/ui/MatchArt.h"
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+
+#include "content/ui/MatchArt.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -33,16 +34,18 @@ TouchControls TouchControls::build(engine::World& world, GameObject& canvas, con
     GameObject& stick = ui::object(world, TouchLayout::names[TouchLayout::kJoyStick], canvas, square);
     ui::addImage(stick, MatchArt::joystickBase());
     const float knob = side(TouchLayout::kJoyStick) * kKnobShare;
-    GameObject& knobObject = ui::object(world, "JoyStickKnob", stick, ui::at({0.5f, 0.5f}, {0, 0}, {knob, knob}));
+    GameObject& knobObject =
+        ui::object(world, "JoyStickKnob", stick, ui::at({0.5f, 0.5f}, {0, 0}, {knob, knob}));
     ui::addImage(knobObject, MatchArt::joystickKnob(), engine::Color{}, false);
     made.controls[TouchLayout::kJoyStick] = &stick;
 
     made.controls[TouchLayout::kFistAttackBtn] = &ui::iconButton(
         world, TouchLayout::names[TouchLayout::kFistAttackBtn], canvas, square, MatchArt::attackButton());
-    made.controls[TouchLayout::kSpecialAttackBtn] = &ui::iconButton(
-        world, TouchLayout::names[TouchLayout::kSpecialAttackBtn], canvas, square, MatchArt::specialIcon(fighter));
-    made.controls[TouchLayout::kBlockOn] =
-        &ui::iconButton(world, TouchLayout::names[TouchLayout::kBlockOn], canvas, square, MatchArt::blockButton());
+    made.controls[TouchLayout::kSpecialAttackBtn] =
+        &ui::iconButton(world, TouchLayout::names[TouchLayout::kSpecialAttackBtn], canvas, square,
+                        MatchArt::specialIcon(fighter));
+    made.controls[TouchLayout::kBlockOn] = &ui::iconButton(world, TouchLayout::names[TouchLayout::kBlockOn],
+                                                           canvas, square, MatchArt::blockButton());
 
     for (int i = 0; i < TouchLayout::kCount; ++i) place(made[i], layout.places[static_cast<size_t>(i)]);
     return made;

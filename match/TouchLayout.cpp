@@ -6,12 +6,13 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/Log.h"
+#include "engine/Store.h"
+
 #include "content/fighters/FighterGeometry.h"
 #include "content/ui/MatchArt.h"
 #include "data/SettingsStore.h"
 #include "data/StoredKeys.h"
-#include "engine/Log.h"
-#include "engine/Store.h"
 #include "match/GameScene.h"
 
 namespace {
@@ -70,7 +71,8 @@ int TouchLayout::indexOf(const std::string& name) {
 TouchLayout TouchLayout::defaults(Vec2 canvasSize) {
     using content::ArenaLayout;
     namespace geo = content::geometry;
-    // Canvas units per world unit: the camera shows 2 x kCameraHalfHeight of the world over the canvas height.
+    // Canvas units per world unit: the camera shows 2 x kCameraHalfHeight of the world over the canvas
+    // height.
     const float unit = canvasSize.y / (2.0f * ArenaLayout::kCameraHalfHeight);
     // Both fighters start kSpawnX from the centre; the inner edge of their body is this far from their side.
     const float spawnInset = canvasSize.x * 0.5f - GameScene::kSpawnX * unit;
@@ -93,7 +95,8 @@ TouchLayout TouchLayout::defaults(Vec2 canvasSize) {
     // Right thumb, an arc from the corner inward: block under the opponent's front foot, attack inward of
     // the opponent, special further in and a little higher (below the opponent's guard).
     const float attackX = innerEdge + kGap + attack * 0.5f;
-    put(kBlockOn, Side::Right, innerEdge + 5.0f - block * 0.5f, std::min(floorLine * 0.5f, floorLine - 20.0f - block * 0.5f));
+    put(kBlockOn, Side::Right, innerEdge + 5.0f - block * 0.5f,
+        std::min(floorLine * 0.5f, floorLine - 20.0f - block * 0.5f));
     put(kFistAttackBtn, Side::Right, attackX, 200.0f);
     put(kSpecialAttackBtn, Side::Right, attackX + attack * 0.5f + 25.0f + special * 0.5f, 270.0f);
     return layout;
@@ -135,18 +138,21 @@ std::optional<TouchLayout> TouchLayout::parse(const std::string& text, std::stri
         seen[static_cast<size_t>(control)] = true;
         const std::vector<std::string> fields = split(part.substr(colon + 1), ',');
         Place& p = layout.places[static_cast<size_t>(control)];
-        if (fields.size() != 5 || (fields[0] != "L" && fields[0] != "R") || !readNumber(fields[1], p.offset.x) ||
-            !readNumber(fields[2], p.offset.y) || !readNumber(fields[3], p.scale) || !readNumber(fields[4], p.alpha)) {
+        if (fields.size() != 5 || (fields[0] != "L" && fields[0] != "R") ||
+            !readNumber(fields[1], p.offset.x) || !readNumber(fields[2], p.offset.y) ||
+            !readNumber(fields[3], p.scale) || !readNumber(fields[4], p.alpha)) {
             why = name + " does not read as side,x,y,scale,opacity";
             return std::nullopt;
         }
         p.side = fields[0] == "L" ? Side::Left : Side::Right;
         if (p.scale < kMinScale || p.scale > kMaxScale) {
-            why = name + " scale " + fields[3] + " is outside " + number(kMinScale) + ".." + number(kMaxScale);
+            why =
+                name + " scale " + fields[3] + " is outside " + number(kMinScale) + ".." + number(kMaxScale);
             return std::nullopt;
         }
         if (p.alpha < kMinAlpha || p.alpha > kMaxAlpha) {
-            why = name + " opacity " + fields[4] + " is outside " + number(kMinAlpha) + ".." + number(kMaxAlpha);
+            why = name + " opacity " + fields[4] + " is outside " + number(kMinAlpha) + ".." +
+                  number(kMaxAlpha);
             return std::nullopt;
         }
     }
@@ -191,8 +197,8 @@ TouchLayout TouchLayout::load(Vec2 canvasSize) {
         return fallback;
     }
     if (!layout->fits(canvasSize, why)) {
-        engine::debugLog("stored controls layout " + quoted(text) + " does not fit a " + sizeText(canvasSize) +
-                         " screen (" + why + "); using the default layout");
+        engine::debugLog("stored controls layout " + quoted(text) + " does not fit a " +
+                         sizeText(canvasSize) + " screen (" + why + "); using the default layout");
         return fallback;
     }
     return *layout;

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/ui/MatchArt.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+
+#include "content/ui/MatchArt.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -79,7 +80,8 @@ Slider& slider(engine::World& world, const std::string& name, engine::GameObject
     engine::GameObject& fill = object(world, name + "Fill", frame, stretch(h * 0.06f));
     auto& fillImage = addImage(fill, MatchArt::specialFill(), engine::Color{}, false);
     fillImage.fillMethod = engine::FillMethod::Horizontal;
-    engine::GameObject& thumb = object(world, name + "Thumb", o, at({0.5f, 0.5f}, {0, 0}, {h * 0.8f, h * 0.8f}));
+    engine::GameObject& thumb =
+        object(world, name + "Thumb", o, at({0.5f, 0.5f}, {0, 0}, {h * 0.8f, h * 0.8f}));
     addImage(thumb, MatchArt::joystickKnob(), engine::Color{}, false);
 
     auto& s = o.addComponent<Slider>();

@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/UI.h"
+
 #include "ui/Place.h"
 
 namespace engine {

@@ -1,19 +1,19 @@
 // The controls' layout screen: dragging, sizing and fading a control with scripted fingers, reset, leaving,
 // the keyboard, and what it stores being what the fight then shows.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-#include "data/SceneNames.h"
+#include <gtest/gtest.h>
+
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+
+#include "data/SceneNames.h"
 #include "frontend/ControlsLayoutManager.h"
 #include "frontend/ControlsLayoutScreen.h"
 #include "match/TouchLayout.h"
@@ -75,7 +75,9 @@ protected:
             if (line.find("\"ControlsLayout\"") != std::string::npos) ++n;
         return n;
     }
-    std::string text(const std::string& name) const { return object(name)->getComponent<engine::Text>()->text; }
+    std::string text(const std::string& name) const {
+        return object(name)->getComponent<engine::Text>()->text;
+    }
     void key(const char* name) {
         engine::Input::injectKey(name, true);
         frames(1);
@@ -117,7 +119,8 @@ TEST_F(ControlsLayoutTest, DraggingAControlMovesItAndStoresItWhenLetGo) {
     EXPECT_NEAR(rect("BlockOn").y, TouchLayout::kTopReserve, 1.0f);
 
     // The fight shows them where they were put.
-    const Vec2 stickNow = centre("JoyStick"), attackNow = centre("FistAttackBtn"), blockNow = centre("BlockOn");
+    const Vec2 stickNow = centre("JoyStick"), attackNow = centre("FistAttackBtn"),
+               blockNow = centre("BlockOn");
     seedNormal(0, 1);
     build();
     frames(1);
@@ -160,8 +163,13 @@ TEST_F(ControlsLayoutTest, SizeAndOpacityChangeTheSelectedControlAndAreStored) {
         const char* sizeText;
     };
     const Step steps[] = {
-        {"three times bigger", [this] { tap("BiggerBtn"), tap("BiggerBtn"), tap("BiggerBtn"); }, 1.3f, 0.75f, "130%"},
-        {"smaller past the floor", [this] { for (int i = 0; i < 10; ++i) tap("SmallerBtn"); }, 0.6f, 0.75f, "60%"},
+        {"three times bigger", [this] { tap("BiggerBtn"), tap("BiggerBtn"), tap("BiggerBtn"); }, 1.3f, 0.75f,
+         "130%"},
+        {"smaller past the floor",
+         [this] {
+             for (int i = 0; i < 10; ++i) tap("SmallerBtn");
+         },
+         0.6f, 0.75f, "60%"},
         {"size slider's far end", [&] { sliderEnd("SizeSlider", true); }, 1.6f, 0.75f, "160%"},
         {"size slider's near end", [&] { sliderEnd("SizeSlider", false); }, 0.6f, 0.75f, "60%"},
         {"fainter", [this] { tap("FainterBtn"); }, 0.6f, 0.65f, "60%"},
@@ -182,7 +190,8 @@ TEST_F(ControlsLayoutTest, SizeAndOpacityChangeTheSelectedControlAndAreStored) {
         EXPECT_NEAR(object("FistAttackBtn")->getComponent<engine::Image>()->color.a, s.alpha * 255, 1.0f);
         EXPECT_EQ(text("SizeSliderValue"), s.sizeText);
         // Only the selected control changes.
-        EXPECT_EQ(manager().layout.places[TouchLayout::kJoyStick], TouchLayout::defaults(k169).places[TouchLayout::kJoyStick]);
+        EXPECT_EQ(manager().layout.places[TouchLayout::kJoyStick],
+                  TouchLayout::defaults(k169).places[TouchLayout::kJoyStick]);
     }
 
     // A slider stores once, when it is let go, however far it is dragged.
@@ -282,10 +291,11 @@ TEST(ControlsLayoutBinary, AScriptedDragIsStored) {
                          "lift JoyStick\n"
                          "frames 2\n"
                          "quit\n");
-    const int code = binaryrun::run({ZANFRAY_BINARY, "--headless", "--data-dir", (dir / "data").string(), "--scene",
-                                     "ControlsLayout", "--window", "1920x1080", "--script", (dir / "drag.txt").string(),
-                                     "--trace", (dir / "trace.jsonl").string(), "--quit-after", "10"},
-                                    dir / "out.txt", dir / "err.txt");
+    const int code =
+        binaryrun::run({ZANFRAY_BINARY, "--headless", "--data-dir", (dir / "data").string(), "--scene",
+                        "ControlsLayout", "--window", "1920x1080", "--script", (dir / "drag.txt").string(),
+                        "--trace", (dir / "trace.jsonl").string(), "--quit-after", "10"},
+                       dir / "out.txt", dir / "err.txt");
     EXPECT_EQ(code, 0) << binaryrun::readFile(dir / "err.txt");
     const std::string trace = binaryrun::readFile(dir / "trace.jsonl");
     const size_t at = trace.find("\"key\":\"ControlsLayout\"");

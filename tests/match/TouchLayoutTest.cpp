@@ -1,15 +1,16 @@
 // The touch controls' stored layout: its text form, what counts as damaged or off screen, the default that
 // keeps both fighters' start positions clear, and the fight placing its controls from the store.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 #include "engine/Render.h"
 #include "engine/UI.h"
+
 #include "fighter/JoyStick.h"
 #include "match/GameManager.h"
 #include "match/TouchLayout.h"
@@ -54,7 +55,8 @@ TEST(TouchLayoutText, RoundTripsThroughItsTextForm) {
 }
 
 TEST(TouchLayoutText, DamagedValuesAreRefusedWithTheReason) {
-    const std::string rest = ";FistAttackBtn:R,370,200,1,0.75;specialattackbtn:R,600,270,1,0.75;BlockOn:R,135,108,1,0.75";
+    const std::string rest =
+        ";FistAttackBtn:R,370,200,1,0.75;specialattackbtn:R,600,270,1,0.75;BlockOn:R,135,108,1,0.75";
     struct Case {
         const char* what;
         std::string text;
@@ -120,7 +122,9 @@ TEST(TouchLayoutText, FitsOnlyWhenEveryControlIsWhollyOnTheScreenBelowTheGauges)
         layout.places[TouchLayout::kBlockOn] = c.place;
         EXPECT_EQ(layout.fits(k169, why), c.fits169);
         EXPECT_EQ(layout.fits(k219, why), c.fits219);
-        if (!c.fits169) EXPECT_NE(why.find("BlockOn"), std::string::npos) << why;
+        if (!c.fits169) {
+            EXPECT_NE(why.find("BlockOn"), std::string::npos) << why;
+        }
     }
 }
 
@@ -169,8 +173,10 @@ protected:
         const engine::Vec3 scale = fighter.localScale();
         const Vec2 centre{at.x + box->offset.x * scale.x, at.y + box->offset.y * scale.y};
         const engine::Camera* camera = engine::Camera::main();
-        const Vec2 a = camera->worldToScreenPoint({centre.x - box->size.x * 0.5f, centre.y + box->size.y * 0.5f, 0});
-        const Vec2 b = camera->worldToScreenPoint({centre.x + box->size.x * 0.5f, centre.y - box->size.y * 0.5f, 0});
+        const Vec2 a =
+            camera->worldToScreenPoint({centre.x - box->size.x * 0.5f, centre.y + box->size.y * 0.5f, 0});
+        const Vec2 b =
+            camera->worldToScreenPoint({centre.x + box->size.x * 0.5f, centre.y - box->size.y * 0.5f, 0});
         return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     }
     unsigned char alphaOf(const std::string& name) const {
@@ -196,7 +202,8 @@ protected:
 };
 
 TEST_F(TouchLayoutFightTest, TheDefaultKeepsBothStartPositionsClearAtEveryAspect) {
-    for (const auto& [w, h] : {std::pair{1920, 1080}, {2160, 1080}, {2340, 1080}, {2520, 1080}, {1280, 720}}) {
+    for (const auto& [w, h] :
+         {std::pair{1920, 1080}, {2160, 1080}, {2340, 1080}, {2520, 1080}, {1280, 720}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         fightAt(w, h);
         const ScreenRect bodies[] = {body(*gm().player), body(*gm().ai)};
@@ -211,7 +218,8 @@ TEST_F(TouchLayoutFightTest, TheDefaultKeepsBothStartPositionsClearAtEveryAspect
             EXPECT_GE(c.x0, 0.0f);
             EXPECT_LE(c.x1, static_cast<float>(w));
             EXPECT_LE(c.y1, static_cast<float>(h));
-            for (const ScreenRect& other : placed) EXPECT_FALSE(overlap(c, other)) << "covers another control";
+            for (const ScreenRect& other : placed)
+                EXPECT_FALSE(overlap(c, other)) << "covers another control";
             placed.push_back(c);
         }
         EXPECT_TRUE(layoutLogLines().empty());
@@ -270,10 +278,14 @@ TEST_F(TouchLayoutFightTest, ADamagedOrOffScreenLayoutFallsBackToTheDefaultWithO
     const Case cases[] = {
         {"unreadable", "v1;JoyStick:L,abc", "damaged"},
         {"another version", "v9;JoyStick:L,400,210,1,0.75", "damaged"},
-        {"scale out of range", "v1;JoyStick:L,400,210,3,0.75;FistAttackBtn:R,370,200,1,0.75;"
-                               "specialattackbtn:R,600,270,1,0.75;BlockOn:R,135,108,1,0.75", "damaged"},
-        {"off a 16:9 screen", "v1;JoyStick:L,2300,300,1,0.75;FistAttackBtn:R,370,200,1,0.75;"
-                              "specialattackbtn:R,600,270,1,0.75;BlockOn:R,135,108,1,0.75", "does not fit a 1920x1080"},
+        {"scale out of range",
+         "v1;JoyStick:L,400,210,3,0.75;FistAttackBtn:R,370,200,1,0.75;"
+         "specialattackbtn:R,600,270,1,0.75;BlockOn:R,135,108,1,0.75",
+         "damaged"},
+        {"off a 16:9 screen",
+         "v1;JoyStick:L,2300,300,1,0.75;FistAttackBtn:R,370,200,1,0.75;"
+         "specialattackbtn:R,600,270,1,0.75;BlockOn:R,135,108,1,0.75",
+         "does not fit a 1920x1080"},
         {"very long", longJunk, "damaged"},
     };
     const TouchLayout fallback = TouchLayout::defaults(k169);
