@@ -58,7 +58,7 @@ void standingFighter(World& world, const std::string& name, int index, float x, 
 
 // The ring around the selected control: four bars in the accent colour and the control's name above.
 GameObject& selectionFrame(World& world, GameObject& canvas) {
-    GameObject& frame = ui::object(world, "SelectionFrame", canvas, at({0, 0}, {0, 0}, {100, 100}));
+    GameObject& frame = ui::object(world, "selectionFrame", canvas, at({0, 0}, {0, 0}, {100, 100}));
     constexpr float t = 8.0f;
     const ui::Place bars[4] = {
         {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, t}},
@@ -72,23 +72,45 @@ GameObject& selectionFrame(World& world, GameObject& canvas) {
     return frame;
 }
 
-// One row of the card: its name, -, the slider, +, and the value.
+using Manager = ControlsLayoutManager;
+
+// One row of the card: what it sets, "-", the slider, "+" and the value, each named after its handler or
+// field.
+struct RowSpec {
+    const char* caption;
+    const char* slider;
+    const char* value;
+    const char* less;
+    const char* more;
+    float min, max;
+    void (Manager::*lessHandler)();
+    void (Manager::*moreHandler)();
+    void (Manager::*slideHandler)(float);
+};
+
 struct Row {
     Slider* slider = nullptr;
     engine::Text* value = nullptr;
 };
 
-Row editorRow(World& world, GameObject& card, float y, const std::string& caption,
-              const std::string& sliderName, float min, float max, std::function<void()> less,
-              std::function<void()> more, const std::string& lessName, const std::string& moreName,
-              std::function<void(float)> change, std::function<void(float)> commit) {
+Row editorRow(World& world, GameObject& card, float y, const RowSpec& spec, engine::Ref<Manager> ref) {
     Row row;
-    label(world, sliderName + "Caption", card, at({0.5f, 0.5f}, {-470, y}, {160, 110}), caption, 38, true);
-    textButton(world, lessName, card, at({0.5f, 0.5f}, {-325, y}, {110, 110}), "-", false, std::move(less));
-    row.slider = &ui::slider(world, sliderName, card, at({0.5f, 0.5f}, {-80, y}, {360, 110}), min, max, min,
-                             std::move(change), std::move(commit));
-    textButton(world, moreName, card, at({0.5f, 0.5f}, {165, y}, {110, 110}), "+", false, std::move(more));
-    row.value = label(world, sliderName + "Value", card, at({0.5f, 0.5f}, {280, y}, {110, 110}), "", 38, true)
+    const auto slide = [ref, h = spec.slideHandler](float v) {
+        if (Manager* m = ref.get()) (m->*h)(v);
+    };
+    // A slider is stored when it is let go, not at every step of the finger.
+    const auto commit = [ref](float) {
+        if (Manager* m = ref.get()) m->store();
+    };
+    label(world, std::string(spec.slider) + "Caption", card, at({0.5f, 0.5f}, {-470, y}, {160, 110}),
+          spec.caption, 38, true);
+    textButton(world, spec.less, card, at({0.5f, 0.5f}, {-325, y}, {110, 110}), "-", false,
+               ui::call(ref, spec.lessHandler));
+    row.slider = &ui::slider(world, spec.slider, card, at({0.5f, 0.5f}, {-80, y}, {360, 110}), spec.min,
+                             spec.max, spec.min, slide, commit);
+    textButton(world, spec.more, card, at({0.5f, 0.5f}, {165, y}, {110, 110}), "+", false,
+               ui::call(ref, spec.moreHandler));
+    row.value = label(world, spec.value, card, at({0.5f, 0.5f}, {280, y}, {110, 110}), "", 38, true)
                     .getComponent<engine::Text>();
     return row;
 }
@@ -145,8 +167,7 @@ void ControlsLayoutScreen::build(World& world) {
 
     // --- the card: the selected control's size and opacity, reset and done ---
     constexpr float kCardW = 1120, kCardH = 320;
-    GameObject& card =
-        ui::object(world, "LayoutEditor", canvas, at({0.5f, 0.0f}, {0, 670}, {kCardW, kCardH}));
+    GameObject& card = ui::object(world, "editor", canvas, at({0.5f, 0.0f}, {0, 670}, {kCardW, kCardH}));
     // Fingers pass through the card's empty parts to a control under it.
     ui::addImage(card, MatchArt::panel(static_cast<int>(kCardW), static_cast<int>(kCardH)), Color{}, false);
     GameObject& name =
@@ -156,27 +177,20 @@ void ControlsLayoutScreen::build(World& world) {
                              "Drag a control to move it. Every change is kept.", 30);
     hint.getComponent<engine::Text>()->align = engine::TextAlign::Right;
 
-    const auto handler = [ref](void (ControlsLayoutManager::*h)()) { return ui::call(ref, h); };
-    const auto slide = [ref](void (ControlsLayoutManager::*h)(float)) {
-        return [ref, h](float v) {
-            if (auto* m = ref.get()) (m->*h)(v);
-        };
-    };
-    const auto commit = [ref](float) {
-        if (auto* m = ref.get()) m->store();
-    };
     const Row size =
-        editorRow(world, card, 28, "Size", "SizeSlider", TouchLayout::kMinScale, TouchLayout::kMaxScale,
-                  handler(&ControlsLayoutManager::SmallerBtn), handler(&ControlsLayoutManager::BiggerBtn),
-                  "SmallerBtn", "BiggerBtn", slide(&ControlsLayoutManager::SizeSlider), commit);
-    const Row opacity = editorRow(world, card, -95, "Opacity", "OpacitySlider", TouchLayout::kMinAlpha,
-                                  TouchLayout::kMaxAlpha, handler(&ControlsLayoutManager::FainterBtn),
-                                  handler(&ControlsLayoutManager::StrongerBtn), "FainterBtn", "StrongerBtn",
-                                  slide(&ControlsLayoutManager::OpacitySlider), commit);
+        editorRow(world, card, 28,
+                  {"Size", "SizeSlider", "sizeValue", "SmallerBtn", "BiggerBtn", TouchLayout::kMinScale,
+                   TouchLayout::kMaxScale, &Manager::SmallerBtn, &Manager::BiggerBtn, &Manager::SizeSlider},
+                  ref);
+    const Row opacity = editorRow(
+        world, card, -95,
+        {"Opacity", "OpacitySlider", "opacityValue", "FainterBtn", "StrongerBtn", TouchLayout::kMinAlpha,
+         TouchLayout::kMaxAlpha, &Manager::FainterBtn, &Manager::StrongerBtn, &Manager::OpacitySlider},
+        ref);
     textButton(world, "ResetLayoutBtn", card, at({0.5f, 0.5f}, {450, 28}, {200, 110}), "Reset", false,
-               handler(&ControlsLayoutManager::ResetLayoutBtn));
+               ui::call(ref, &Manager::ResetLayoutBtn));
     textButton(world, "BackToSettings", card, at({0.5f, 0.5f}, {450, -95}, {200, 110}), "Done", true,
-               handler(&ControlsLayoutManager::BackToSettings));
+               ui::call(ref, &Manager::BackToSettings));
 
     manager.editor = engine::Handle(card);
     manager.selectedName = engine::Ref<engine::Text>(name.getComponent<engine::Text>());

@@ -95,10 +95,10 @@ TEST_F(ControlsLayoutTest, DraggingAControlMovesItAndStoresItWhenLetGo) {
     holdAndMove("JoyStick", 400, -150);
     EXPECT_NEAR(centre("JoyStick").x, before.x + 400, 1.0f);
     EXPECT_NEAR(centre("JoyStick").y, before.y - 150, 1.0f);
-    EXPECT_FALSE(visible("LayoutEditor")) << "the card steps aside during a drag";
+    EXPECT_FALSE(visible("editor")) << "the card steps aside during a drag";
     EXPECT_EQ(writes(), 0u) << "nothing is stored until the finger lets go";
     letGo();
-    EXPECT_TRUE(visible("LayoutEditor"));
+    EXPECT_TRUE(visible("editor"));
     EXPECT_EQ(writes(), 1u);
     const Vec2 stick = stored().centreOf(TouchLayout::kJoyStick, k169);
     EXPECT_NEAR(stick.x, before.x + 400, 1.0f);
@@ -139,7 +139,7 @@ TEST_F(ControlsLayoutTest, ATapSelectsAControlAndShowsItWithoutStoringAnything) 
     EXPECT_EQ(manager().selected, TouchLayout::kBlockOn);
     EXPECT_EQ(text("selectedName"), "Block");
     // The ring is around the block button.
-    const auto ring = rect("SelectionFrame"), block = rect("BlockOn");
+    const auto ring = rect("selectionFrame"), block = rect("BlockOn");
     EXPECT_LT(ring.x, block.x);
     EXPECT_LT(ring.y, block.y);
     EXPECT_GT(ring.x + ring.w, block.x + block.w);
@@ -188,7 +188,7 @@ TEST_F(ControlsLayoutTest, SizeAndOpacityChangeTheSelectedControlAndAreStored) {
         EXPECT_EQ(stored().places[TouchLayout::kFistAttackBtn], place) << "stored as it is made";
         EXPECT_NEAR(rect("FistAttackBtn").w, 230 * s.scale, 0.5f);
         EXPECT_NEAR(object("FistAttackBtn")->getComponent<engine::Image>()->color.a, s.alpha * 255, 1.0f);
-        EXPECT_EQ(text("SizeSliderValue"), s.sizeText);
+        EXPECT_EQ(text("sizeValue"), s.sizeText);
         // Only the selected control changes.
         EXPECT_EQ(manager().layout.places[TouchLayout::kJoyStick],
                   TouchLayout::defaults(k169).places[TouchLayout::kJoyStick]);
@@ -236,7 +236,7 @@ TEST_F(ControlsLayoutTest, ResetPutsEveryControlBackAndTheFightUsesTheDefault) {
         EXPECT_NEAR(shown.x, c.x, 0.5f) << TouchLayout::names[static_cast<size_t>(i)];
         EXPECT_NEAR(shown.y, 1080 - c.y, 0.5f) << TouchLayout::names[static_cast<size_t>(i)];
     }
-    EXPECT_EQ(text("SizeSliderValue"), "100%");
+    EXPECT_EQ(text("sizeValue"), "100%");
 
     // At 21:9 the fight uses the 21:9 default.
     restartEngine(2520, 1080);
