@@ -33,6 +33,7 @@ public:
     static constexpr const char* tutorial = "tutorial";                        ///< int: 1 once the tutorial was finished
     static constexpr const char* lang = "lang";                                ///< int: language number
     static constexpr const char* customAdPlayed = "CustomAdPlayed";            ///< string: "Yes" once shown
+    static constexpr const char* controlsLayout = "ControlsLayout";            ///< string: touch controls' places; "" default
 
     /// The nine per-fight keys in ladder order; "FightNumber" holds one of these or "Complete".
     static constexpr std::array<const char*, 9> fightKeys = {fightOne,  fightTwo,   fightThree,

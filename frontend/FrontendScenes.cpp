@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "frontend/ControlsLayoutManager.h"
+#include "frontend/ControlsLayoutScreen.h"
 #include "frontend/StartupScreen.h"
 
 void registerFrontendScenes(engine::Engine& engine) {
@@ -21,4 +23,5 @@ void registerFrontendScenes(engine::Engine& engine) {
     });
     // Until the menus exist, the main menu's place is the title screen with a way into a new match.
     engine.registerScene(SceneNames::firstScene, StartupScreen::buildWithPlay);
+    engine.registerScene(ControlsLayoutManager::sceneName, &ControlsLayoutScreen::build);
 }

@@ -33,7 +33,10 @@
 #include "match/CustomAdScript.h"
 #include "match/GameManager.h"
 #include "match/HealthManager.h"
+#include "match/MatchHud.h"
 #include "match/MatchKeyboard.h"
+#include "match/TouchControls.h"
+#include "match/TouchLayout.h"
 #include "ui/Call.h"
 #include "ui/Widgets.h"
 
@@ -46,8 +49,6 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 using engine::World;
-
-constexpr float kSpawnX = 7.6f;
 
 using ui::addImage;
 using ui::addText;
@@ -129,52 +130,6 @@ void fillVoices(CharacterSounds& voices) {
     }
 }
 
-// --- the HUD ---
-
-struct Hud {
-    GameObject* playerPic = nullptr;
-    GameObject* aiPic = nullptr;
-    GameObject* playerhlt = nullptr;
-    GameObject* AiHlt = nullptr;
-    GameObject* specialPlayer = nullptr;
-    GameObject* specialAi = nullptr;
-    engine::Text* timer = nullptr;
-};
-
-// One side's portrait, health bar and charge gauge; `right` mirrors the layout onto the right edge.
-void sideGauges(World& world, GameObject& canvas, bool right, Hud& hud) {
-    const float side = right ? -1.0f : 1.0f;
-    const Vec2 corner{right ? 1.0f : 0.0f, 1.0f};
-    const Vec2 pivot{right ? 1.0f : 0.0f, 1.0f};
-    const std::string who = right ? "ai" : "player";
-
-    GameObject& frame = ui::object(world, who + "PicFrame", canvas, at(corner, {side * 28, -24}, {160, 160}, pivot));
-    addImage(frame, MatchArt::portraitFrame(), Color{}, false);
-    GameObject& pic = ui::object(world, right ? "aiPic" : "playerPic", frame, at({0.5f, 0.5f}, {0, 0}, {132, 132}));
-    addImage(pic, nullptr, Color{}, false).preserveAspect = true;
-
-    GameObject& barFrame = ui::object(world, who + "HealthFrame", canvas,
-                                    at(corner, {side * 204, -44}, {600, 48}, pivot));
-    addImage(barFrame, MatchArt::healthFrame(), Color{}, false);
-    GameObject& bar = ui::object(world, right ? "AiHlt" : "playerhlt", barFrame, at({0.5f, 0.5f}, {0, 0}, {586, 34}));
-    auto& barImage = addImage(bar, MatchArt::healthFill(!right), Color{}, false);
-    barImage.fillMethod = engine::FillMethod::Horizontal;
-    barImage.fillFromEnd = right;
-
-    GameObject& gaugeFrame = ui::object(world, who + "SpecialFrame", canvas,
-                                      at(corner, {side * 204, -104}, {380, 26}, pivot));
-    addImage(gaugeFrame, MatchArt::specialFrame(), Color{}, false);
-    GameObject& gauge = ui::object(world, right ? "specialAi" : "specialPlayer", gaugeFrame,
-                                 at({0.5f, 0.5f}, {0, 0}, {368, 16}));
-    auto& gaugeImage = addImage(gauge, MatchArt::specialFill(), Color{}, false);
-    gaugeImage.fillMethod = engine::FillMethod::Horizontal;
-    gaugeImage.fillFromEnd = right;
-
-    (right ? hud.aiPic : hud.playerPic) = &pic;
-    (right ? hud.AiHlt : hud.playerhlt) = &bar;
-    (right ? hud.specialAi : hud.specialPlayer) = &gauge;
-}
-
 }  // namespace
 
 std::string GameScene::assetDirectory() {
@@ -212,9 +167,9 @@ void GameScene::build(World& world) {
     floor.addComponent<engine::BoxCollider2D>().size = {80.0f, 2.0f};
 
     GameObject& playerspawn = world.createObject("playerspawn");
-    playerspawn.setLocalPosition({-kSpawnX, ArenaLayout::kFloorY, 0.0f});
+    playerspawn.setLocalPosition({-GameScene::kSpawnX, ArenaLayout::kFloorY, 0.0f});
     GameObject& aispawn = world.createObject("aispawn");
-    aispawn.setLocalPosition({kSpawnX, ArenaLayout::kFloorY, 0.0f});
+    aispawn.setLocalPosition({GameScene::kSpawnX, ArenaLayout::kFloorY, 0.0f});
 
     // --- the sound bank, before the tutorial: the tutorial takes its music from the bank at load time ---
     GameObject& soundsObject = world.createObject("Sounds");
@@ -252,14 +207,7 @@ void GameScene::build(World& world) {
     GameObject& canvas = world.createObject("Canvas");
     canvas.addComponent<engine::Canvas>();
 
-    Hud hud;
-    sideGauges(world, canvas, false, hud);
-    sideGauges(world, canvas, true, hud);
-
-    GameObject& clock = ui::object(world, "clockPlate", canvas, at({0.5f, 1.0f}, {0, -24}, {240, 90}, {0.5f, 1.0f}));
-    addImage(clock, MatchArt::clockPlate(), Color{}, false);
-    GameObject& timerObject = label(world, "timer", clock, stretch(), "0:0.00", 56, true);
-    hud.timer = timerObject.getComponent<engine::Text>();
+    const MatchHud hud = MatchHud::build(world, canvas);
 
     const auto call = [gmRef](void (GameManager::*handler)()) { return ui::call(gmRef, handler); };
 
@@ -274,24 +222,17 @@ void GameScene::build(World& world) {
                                   true);
     pausetext.setActive(false);
 
-    // Joystick bottom left; the knob is its first child.
-    GameObject& stick = ui::object(world, "JoyStick", canvas, at({0, 0}, {250, 250}, {320, 320}));
-    addImage(stick, MatchArt::joystickBase(), withAlpha(Color{}, ui::kControlAlpha));
-    stick.addComponent<JoyStick>();
-    GameObject& knob = ui::object(world, "JoyStickKnob", stick, at({0.5f, 0.5f}, {0, 0}, {140, 140}));
-    addImage(knob, MatchArt::joystickKnob(), withAlpha(Color{}, 220), false);
-
-    // Attack, special and block around the right thumb.
-    GameObject& attack = iconButton(world, "FistAttackBtn", canvas, at({1, 0}, {-200, 200}, {230, 230}),
-                                    MatchArt::attackButton());
-    attack.getComponent<engine::Button>()->onPress = call(&GameManager::FistAttackBtn);
-    GameObject& special = iconButton(world, "specialattackbtn", canvas, at({1, 0}, {-450, 140}, {180, 180}),
-                                     MatchArt::specialIcon(0));
-    special.getComponent<engine::Button>()->onPress = call(&GameManager::SpecialAbilityAttackBtn);
-    GameObject& blockButton = iconButton(world, "BlockOn", canvas, at({1, 0}, {-170, 460}, {180, 180}),
-                                         MatchArt::blockButton());
-    blockButton.getComponent<engine::Button>()->onPress = call(&GameManager::BlockOn);
-    blockButton.getComponent<engine::Button>()->onRelease = call(&GameManager::BlockOff);
+    // The joystick and the attack, special and block buttons where the player put them (the default
+    // keeps both fighters' start positions clear).
+    const TouchControls controls = TouchControls::build(
+        world, canvas, TouchLayout::load(canvas.getComponent<engine::Canvas>()->size()), 0);
+    controls[TouchLayout::kJoyStick].addComponent<JoyStick>();
+    GameObject& special = controls[TouchLayout::kSpecialAttackBtn];
+    ui::buttonOf(controls[TouchLayout::kFistAttackBtn]).onPress = call(&GameManager::FistAttackBtn);
+    ui::buttonOf(special).onPress = call(&GameManager::SpecialAbilityAttackBtn);
+    engine::Button& blockButton = ui::buttonOf(controls[TouchLayout::kBlockOn]);
+    blockButton.onPress = call(&GameManager::BlockOn);
+    blockButton.onRelease = call(&GameManager::BlockOff);
 
     // Leave-match confirmation.
     GameObject* card = nullptr;

@@ -11,6 +11,9 @@ class World;
 /// walls and the on-screen controls, wired to their controllers.
 class GameScene {
 public:
+    /// The fighters start this far left and right of the centre, on the floor (world units).
+    static constexpr float kSpawnX = 7.6f;
+
     /// Scene builder. Creates the sound bank's object before the tutorial's, so the bank registers first.
     static void build(engine::World& world);
     /// The directory holding the committed assets: beside the executable (or its parent), then the source

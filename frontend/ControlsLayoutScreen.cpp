@@ -1,0 +1,203 @@
+#include "frontend/ControlsLayoutScreen.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/Render.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+#include "content/ui/MatchArt.h"
+#include "content/ui/UiPalette.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
+#include "fighter/FighterTemplates.h"
+#include "frontend/ControlsLayoutManager.h"
+#include "match/GameManager.h"
+#include "match/GameScene.h"
+#include "match/MatchHud.h"
+#include "match/TouchControls.h"
+#include "match/TouchLayout.h"
+#include "ui/Call.h"
+#include "ui/MenuNavigation.h"
+#include "ui/PointerHooks.h"
+#include "ui/Slider.h"
+#include "ui/Widgets.h"
+
+namespace {
+
+using content::ArenaLayout;
+using content::MatchArt;
+using content::UiPalette;
+using engine::Color;
+using engine::GameObject;
+using engine::World;
+using ui::at;
+using ui::label;
+using ui::textButton;
+
+// The arena of the match the player would play next, as the fight picks it.
+int nextBackground(const std::string& mode, int player) {
+    if (mode == StoredKeys::arcade)
+        return GameManager::arcadeBackground(
+            StoredKeys::fightIndex(SettingsStore::GetString(StoredKeys::fightNumber)), player == 14);
+    const int b = SettingsStore::GetInt(StoredKeys::background);
+    return b >= 0 && b < ArenaLayout::kBackgroundCount ? b : 0;
+}
+
+// A fighter standing at its start position, breathing; `mirrored` faces it right.
+void standingFighter(World& world, const std::string& name, int index, float x, bool mirrored) {
+    GameObject& o = world.createObject(name);
+    o.setLocalPosition({x, ArenaLayout::kFloorY, 0.0f});
+    if (mirrored) o.setLocalScale({-1.0f, 1.0f, 1.0f});
+    o.addComponent<engine::Animator>().controller = fighterAnimatorController();
+    attachFighterVisual(o, index);
+}
+
+// The ring around the selected control: four bars in the accent colour and the control's name above.
+GameObject& selectionFrame(World& world, GameObject& canvas) {
+    GameObject& frame = ui::object(world, "selectionFrame", canvas, at({0, 0}, {0, 0}, {100, 100}));
+    constexpr float t = 8.0f;
+    const ui::Place bars[4] = {
+        {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, t}},
+        {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, t}},
+        {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {t, 0}},
+        {{1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {t, 0}},
+    };
+    for (int i = 0; i < 4; ++i)
+        ui::addImage(ui::object(world, "SelectionEdge" + std::to_string(i), frame, bars[i]), nullptr,
+                     UiPalette::accent, false);
+    return frame;
+}
+
+using Manager = ControlsLayoutManager;
+
+// One row of the card: what it sets, "-", the slider, "+" and the value, each named after its handler or
+// field.
+struct RowSpec {
+    const char* caption;
+    const char* slider;
+    const char* value;
+    const char* less;
+    const char* more;
+    float min, max;
+    void (Manager::*lessHandler)();
+    void (Manager::*moreHandler)();
+    void (Manager::*slideHandler)(float);
+};
+
+struct Row {
+    Slider* slider = nullptr;
+    engine::Text* value = nullptr;
+};
+
+Row editorRow(World& world, GameObject& card, float y, const RowSpec& spec, engine::Ref<Manager> ref) {
+    Row row;
+    const auto slide = [ref, h = spec.slideHandler](float v) {
+        if (Manager* m = ref.get()) (m->*h)(v);
+    };
+    // A slider is stored when it is let go, not at every step of the finger.
+    const auto commit = [ref](float) {
+        if (Manager* m = ref.get()) m->store();
+    };
+    label(world, std::string(spec.slider) + "Caption", card, at({0.5f, 0.5f}, {-470, y}, {160, 110}),
+          spec.caption, 38, true);
+    textButton(world, spec.less, card, at({0.5f, 0.5f}, {-325, y}, {110, 110}), "-", false,
+               ui::call(ref, spec.lessHandler));
+    row.slider = &ui::slider(world, spec.slider, card, at({0.5f, 0.5f}, {-80, y}, {360, 110}), spec.min,
+                             spec.max, spec.min, slide, commit);
+    textButton(world, spec.more, card, at({0.5f, 0.5f}, {165, y}, {110, 110}), "+", false,
+               ui::call(ref, spec.moreHandler));
+    row.value = label(world, spec.value, card, at({0.5f, 0.5f}, {280, y}, {110, 110}), "", 38, true)
+                    .getComponent<engine::Text>();
+    return row;
+}
+
+}  // namespace
+
+void ControlsLayoutScreen::build(World& world) {
+    // --- the fight as it starts ---
+    GameObject& camera = world.createObject("Main Camera");
+    camera.setLocalPosition({0.0f, 0.0f, -10.0f});
+    camera.addComponent<engine::Camera>().orthographicSize = ArenaLayout::kCameraHalfHeight;
+
+    const std::string mode = SettingsStore::GetString(StoredKeys::arcadeOrNormal);
+    int p = 0, o = 1;
+    GameManager::matchFighters(mode, p, o);
+    GameObject& background = world.createObject("background");
+    auto& backgroundRenderer = background.addComponent<engine::SpriteRenderer>();
+    backgroundRenderer.sprite = MatchArt::background(nextBackground(mode, p));
+    backgroundRenderer.sortingOrder = -100;
+    standingFighter(world, "playerFighter", p, -GameScene::kSpawnX, true);
+    standingFighter(world, "aiFighter", o, GameScene::kSpawnX, false);
+
+    GameObject& canvas = world.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    const MatchHud hud = MatchHud::build(world, canvas);
+    hud.playerPic->getComponent<engine::Image>()->sprite = MatchArt::portrait(p);
+    hud.aiPic->getComponent<engine::Image>()->sprite = MatchArt::portrait(o);
+
+    // --- the controls, where the player has them (placed again when the manager starts) ---
+    GameObject& managerObject = world.createObject("ControlsLayoutManager");
+    auto& manager = managerObject.addComponent<ControlsLayoutManager>();
+    const engine::Ref<ControlsLayoutManager> ref(manager);
+    const TouchControls controls =
+        TouchControls::build(world, canvas, TouchLayout::defaults({1920, 1080}), p);
+    GameObject& frame = selectionFrame(world, canvas);
+    for (int i = 0; i < TouchLayout::kCount; ++i) {
+        GameObject& control = controls[i];
+        // The joystick gets a button here too, so the keyboard can select it like the others.
+        if (!control.getComponent<engine::Button>()) control.addComponent<engine::Button>();
+        ui::buttonOf(control).onClick = ui::call(ref, &ControlsLayoutManager::SelectControl, i);
+        auto& hooks = control.addComponent<PointerHooks>();
+        hooks.onDown = [ref, i](const engine::PointerEvent& e) {
+            if (auto* m = ref.get()) m->grab(i, e);
+        };
+        hooks.onMove = [ref, i](const engine::PointerEvent& e) {
+            if (auto* m = ref.get()) m->drag(i, e);
+        };
+        hooks.onUp = [ref, i](const engine::PointerEvent& e, bool) {
+            if (auto* m = ref.get()) m->drop(i, e);
+        };
+        manager.controls[static_cast<size_t>(i)] = engine::Handle(control);
+    }
+    manager.selectionFrame = engine::Handle(frame);
+
+    // --- the card: the selected control's size and opacity, reset and done ---
+    constexpr float kCardW = 1120, kCardH = 320;
+    GameObject& card = ui::object(world, "editor", canvas, at({0.5f, 0.0f}, {0, 670}, {kCardW, kCardH}));
+    // Fingers pass through the card's empty parts to a control under it.
+    ui::addImage(card, MatchArt::panel(static_cast<int>(kCardW), static_cast<int>(kCardH)), Color{}, false);
+    GameObject& name =
+        label(world, "selectedName", card, at({0.5f, 1.0f}, {-370, -46}, {300, 64}), "", 50, true);
+    name.getComponent<engine::Text>()->align = engine::TextAlign::Left;
+    GameObject& hint = label(world, "LayoutHint", card, at({0.5f, 1.0f}, {170, -46}, {700, 64}),
+                             "Drag a control to move it. Every change is kept.", 30);
+    hint.getComponent<engine::Text>()->align = engine::TextAlign::Right;
+
+    const Row size =
+        editorRow(world, card, 28,
+                  {"Size", "SizeSlider", "sizeValue", "SmallerBtn", "BiggerBtn", TouchLayout::kMinScale,
+                   TouchLayout::kMaxScale, &Manager::SmallerBtn, &Manager::BiggerBtn, &Manager::SizeSlider},
+                  ref);
+    const Row opacity = editorRow(
+        world, card, -95,
+        {"Opacity", "OpacitySlider", "opacityValue", "FainterBtn", "StrongerBtn", TouchLayout::kMinAlpha,
+         TouchLayout::kMaxAlpha, &Manager::FainterBtn, &Manager::StrongerBtn, &Manager::OpacitySlider},
+        ref);
+    textButton(world, "ResetLayoutBtn", card, at({0.5f, 0.5f}, {450, 28}, {200, 110}), "Reset", false,
+               ui::call(ref, &Manager::ResetLayoutBtn));
+    textButton(world, "BackToSettings", card, at({0.5f, 0.5f}, {450, -95}, {200, 110}), "Done", true,
+               ui::call(ref, &Manager::BackToSettings));
+
+    manager.editor = engine::Handle(card);
+    manager.selectedName = engine::Ref<engine::Text>(name.getComponent<engine::Text>());
+    manager.sizeSlider = engine::Ref<Slider>(size.slider);
+    manager.sizeValue = engine::Ref<engine::Text>(size.value);
+    manager.opacitySlider = engine::Ref<Slider>(opacity.slider);
+    manager.opacityValue = engine::Ref<engine::Text>(opacity.value);
+
+    ui::menuNavigation(world, canvas, "BackToSettings", TouchLayout::names[TouchLayout::kJoyStick]);
+}

@@ -1,0 +1,243 @@
+#include "match/TouchLayout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Store.h"
+
+#include "content/fighters/FighterGeometry.h"
+#include "content/ui/MatchArt.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
+#include "match/GameScene.h"
+
+namespace {
+
+using engine::Vec2;
+
+float hundredths(float v) { return std::round(v * 100.0f) / 100.0f; }
+
+std::string number(float v) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, result.ptr);
+}
+
+bool readNumber(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, out);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(out);
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    // getline drops an empty last part; a trailing separator still counts as one.
+    if (!text.empty() && text.back() == separator) parts.emplace_back();
+    return parts;
+}
+
+// A stored value quoted in a log line: printable, and cut when long.
+std::string quoted(const std::string& text) {
+    constexpr size_t kShown = 60;
+    std::string shown = text.substr(0, kShown);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f) c = '?';
+    if (text.size() > kShown) shown += "...";
+    return "\"" + shown + "\"";
+}
+
+std::string sizeText(Vec2 canvasSize) {
+    std::ostringstream s;
+    s << std::lround(canvasSize.x) << "x" << std::lround(canvasSize.y);
+    return s.str();
+}
+
+}  // namespace
+
+int TouchLayout::indexOf(const std::string& name) {
+    for (int i = 0; i < kCount; ++i)
+        if (name == names[static_cast<size_t>(i)]) return i;
+    return -1;
+}
+
+TouchLayout TouchLayout::defaults(Vec2 canvasSize) {
+    using content::ArenaLayout;
+    namespace geo = content::geometry;
+    // Canvas units per world unit: the camera shows 2 x kCameraHalfHeight of the world over the canvas
+    // height.
+    const float unit = canvasSize.y / (2.0f * ArenaLayout::kCameraHalfHeight);
+    // Both fighters start kSpawnX from the centre; the inner edge of their body is this far from their side.
+    const float spawnInset = canvasSize.x * 0.5f - GameScene::kSpawnX * unit;
+    const float innerEdge = std::max(0.0f, spawnInset + geo::kBodyBoxSize.x * 0.5f * unit);
+    const float floorLine = (ArenaLayout::kCameraHalfHeight + ArenaLayout::kFloorY) * unit;
+    constexpr float kGap = 40.0f;
+
+    TouchLayout layout;
+    const auto put = [&](int control, Side side, float x, float y) {
+        Place& p = layout.places[static_cast<size_t>(control)];
+        p.side = side;
+        p.scale = 1.0f;
+        p.alpha = 0.75f;
+        layout.moveTo(control, {side == Side::Left ? x : canvasSize.x - x, y}, canvasSize);
+    };
+    const float stick = baseSizes[kJoyStick], attack = baseSizes[kFistAttackBtn];
+    const float special = baseSizes[kSpecialAttackBtn], block = baseSizes[kBlockOn];
+    // Left thumb: the joystick just inward of the player's fighter.
+    put(kJoyStick, Side::Left, innerEdge + kGap + stick * 0.5f, 210.0f);
+    // Right thumb, an arc from the corner inward: block under the opponent's front foot, attack inward of
+    // the opponent, special further in and a little higher (below the opponent's guard).
+    const float attackX = innerEdge + kGap + attack * 0.5f;
+    put(kBlockOn, Side::Right, innerEdge + 5.0f - block * 0.5f,
+        std::min(floorLine * 0.5f, floorLine - 20.0f - block * 0.5f));
+    put(kFistAttackBtn, Side::Right, attackX, 200.0f);
+    put(kSpecialAttackBtn, Side::Right, attackX + attack * 0.5f + 25.0f + special * 0.5f, 270.0f);
+    return layout;
+}
+
+std::string TouchLayout::serialise() const {
+    std::string text = kVersion;
+    for (int i = 0; i < kCount; ++i) {
+        const Place& p = places[static_cast<size_t>(i)];
+        text += ";";
+        text += names[static_cast<size_t>(i)];
+        text += p.side == Side::Left ? ":L," : ":R,";
+        text += number(p.offset.x) + "," + number(p.offset.y) + "," + number(p.scale) + "," + number(p.alpha);
+    }
+    return text;
+}
+
+std::optional<TouchLayout> TouchLayout::parse(const std::string& text, std::string& why) {
+    const std::vector<std::string> parts = split(text, ';');
+    if (parts.empty() || parts[0] != kVersion) {
+        why = "not a " + std::string(kVersion) + " layout";
+        return std::nullopt;
+    }
+    TouchLayout layout;
+    std::array<bool, kCount> seen{};
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        const size_t colon = part.find(':');
+        const std::string name = part.substr(0, colon);
+        const int control = indexOf(name);
+        if (colon == std::string::npos || control < 0) {
+            why = "unknown control '" + name.substr(0, 24) + "'";
+            return std::nullopt;
+        }
+        if (seen[static_cast<size_t>(control)]) {
+            why = name + " given twice";
+            return std::nullopt;
+        }
+        seen[static_cast<size_t>(control)] = true;
+        const std::vector<std::string> fields = split(part.substr(colon + 1), ',');
+        Place& p = layout.places[static_cast<size_t>(control)];
+        if (fields.size() != 5 || (fields[0] != "L" && fields[0] != "R") ||
+            !readNumber(fields[1], p.offset.x) || !readNumber(fields[2], p.offset.y) ||
+            !readNumber(fields[3], p.scale) || !readNumber(fields[4], p.alpha)) {
+            why = name + " does not read as side,x,y,scale,opacity";
+            return std::nullopt;
+        }
+        p.side = fields[0] == "L" ? Side::Left : Side::Right;
+        if (p.scale < kMinScale || p.scale > kMaxScale) {
+            why =
+                name + " scale " + fields[3] + " is outside " + number(kMinScale) + ".." + number(kMaxScale);
+            return std::nullopt;
+        }
+        if (p.alpha < kMinAlpha || p.alpha > kMaxAlpha) {
+            why = name + " opacity " + fields[4] + " is outside " + number(kMinAlpha) + ".." +
+                  number(kMaxAlpha);
+            return std::nullopt;
+        }
+    }
+    for (int i = 0; i < kCount; ++i)
+        if (!seen[static_cast<size_t>(i)]) {
+            why = std::string(names[static_cast<size_t>(i)]) + " is missing";
+            return std::nullopt;
+        }
+    return layout;
+}
+
+bool TouchLayout::fits(Vec2 canvasSize, std::string& why) const {
+    // Rounding a position to whole units may leave a control a fraction past an edge.
+    constexpr float kSlack = 1.0f;
+    for (int i = 0; i < kCount; ++i) {
+        const Rect r = rectOf(i, canvasSize);
+        if (r.x < -kSlack || r.y < -kSlack || r.x + r.w > canvasSize.x + kSlack ||
+            r.y + r.h > canvasSize.y - kTopReserve + kSlack) {
+            why = std::string(names[static_cast<size_t>(i)]) + " is off the screen";
+            return false;
+        }
+    }
+    return true;
+}
+
+TouchLayout TouchLayout::load(Vec2 canvasSize) {
+    const TouchLayout fallback = defaults(canvasSize);
+    engine::Store& store = SettingsStore::store();
+    engine::Store::Type type;
+    if (!store.typeOf(StoredKeys::controlsLayout, type)) return fallback;
+    if (type != engine::Store::Type::String) {
+        engine::debugLog(std::string("stored controls layout is not text; using the default layout"));
+        return fallback;
+    }
+    const std::string text = store.getString(StoredKeys::controlsLayout);
+    if (text.empty()) return fallback;
+    std::string why;
+    const std::optional<TouchLayout> layout = parse(text, why);
+    if (!layout) {
+        engine::debugLog("stored controls layout " + quoted(text) + " is damaged (" + why +
+                         "); using the default layout");
+        return fallback;
+    }
+    if (!layout->fits(canvasSize, why)) {
+        engine::debugLog("stored controls layout " + quoted(text) + " does not fit a " +
+                         sizeText(canvasSize) + " screen (" + why + "); using the default layout");
+        return fallback;
+    }
+    return *layout;
+}
+
+void TouchLayout::save() const { SettingsStore::SetString(StoredKeys::controlsLayout, serialise()); }
+
+void TouchLayout::saveDefault() { SettingsStore::SetString(StoredKeys::controlsLayout, ""); }
+
+TouchLayout::Rect TouchLayout::rectOf(int control, Vec2 canvasSize) const {
+    const Vec2 c = centreOf(control, canvasSize);
+    const Place& p = places[static_cast<size_t>(control)];
+    const float side = baseSizes[static_cast<size_t>(control)] * p.scale;
+    return {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
+}
+
+Vec2 TouchLayout::centreOf(int control, Vec2 canvasSize) const {
+    const Place& p = places[static_cast<size_t>(control)];
+    return {p.side == Side::Left ? p.offset.x : canvasSize.x - p.offset.x, p.offset.y};
+}
+
+void TouchLayout::moveTo(int control, Vec2 centre, Vec2 canvasSize) {
+    Place& p = places[static_cast<size_t>(control)];
+    const float half = baseSizes[static_cast<size_t>(control)] * p.scale * 0.5f;
+    const float top = canvasSize.y - kTopReserve;
+    const float x = std::clamp(centre.x, half, std::max(half, canvasSize.x - half));
+    const float y = std::clamp(centre.y, half, std::max(half, top - half));
+    p.side = x <= canvasSize.x * 0.5f ? Side::Left : Side::Right;
+    p.offset = {std::round(p.side == Side::Left ? x : canvasSize.x - x), std::round(y)};
+}
+
+void TouchLayout::setScale(int control, float scale, Vec2 canvasSize) {
+    if (!std::isfinite(scale)) return;
+    const Vec2 centre = centreOf(control, canvasSize);
+    places[static_cast<size_t>(control)].scale = hundredths(std::clamp(scale, kMinScale, kMaxScale));
+    moveTo(control, centre, canvasSize);
+}
+
+void TouchLayout::setAlpha(int control, float alpha) {
+    if (!std::isfinite(alpha)) return;
+    places[static_cast<size_t>(control)].alpha = hundredths(std::clamp(alpha, kMinAlpha, kMaxAlpha));
+}
