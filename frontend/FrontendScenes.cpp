@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "frontend/MenuScenes.h"
 #include "frontend/StartupScreen.h"
 
 void registerFrontendScenes(engine::Engine& engine) {
@@ -19,6 +20,5 @@ void registerFrontendScenes(engine::Engine& engine) {
         opener.registerOperation("open", [] { engine::SceneLoader::LoadScene(SceneNames::gameScene); });
         opener.invoke("open", 0.0f);
     });
-    // Until the menus exist, the main menu's place is the title screen with a way into a new match.
-    engine.registerScene(SceneNames::firstScene, StartupScreen::buildWithPlay);
+    registerMenuScenes(engine);
 }
