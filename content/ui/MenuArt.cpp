@@ -141,8 +141,8 @@ Pixmap posterPicture(int variant) {
     for (int i = 0; i <= n; ++i) {
         const float t = static_cast<float>(i) / n;
         const float depth = t * t * (3 - 2 * t) * 0.4f + t * 0.6f;
-        const float x = 1260.0f + 520.0f * std::sin(t * 5.2f + 0.6f) * (1.0f - t) - 380.0f * t;
-        const float y = -20.0f + depth * 660.0f;
+        const float x = 1260.0f + 520.0f * std::sin(t * 5.2f + 0.6f) * (1.0f - t) + 160.0f * t;
+        const float y = -20.0f + depth * 600.0f;
         centre.push_back({x, y});
         width.push_back(520.0f * (1.0f - t) * (1.0f - t) + 26.0f);
     }
