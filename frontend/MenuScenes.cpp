@@ -79,9 +79,11 @@ void MenuScenes::buildFirstScene(World& world) {
                call(m, &FirstSceneManager::RecordsBtn));
 
     // The notice beside the closed one-versus-one button.
-    GameObject& notice = ui::object(world, "onevsonetext", canvas, at({0.5f, 0.5f}, {600, -40}, {560, 190}));
-    ui::addImage(notice, MatchArt::panel(560, 190), {}, false);
-    label(world, "onevsonetextLabel", notice, ui::stretch(20), "Win the Arcade campaign\nto open One vs One", 40);
+    GameObject& notice = ui::object(world, "onevsonetext", canvas, at({0.5f, 0.5f}, {620, -40}, {620, 190}));
+    ui::addImage(notice, MatchArt::panel(620, 190), {}, false);
+    ui::picture(world, "onevsonetextLock", notice, at({0, 0.5f}, {75, -6}, {100, 100}), MenuArt::padlock());
+    label(world, "onevsonetextLabel", notice, at({0.5f, 0.5f}, {62, -6}, {460, 150}),
+          "Win the Arcade campaign\nto open One vs One", 35);
     notice.setActive(false);
 
     // Rankings top left, exit top right, the flags bottom left.
@@ -120,7 +122,7 @@ void MenuScenes::buildFirstScene(World& world) {
     leaderPanel.setActive(false);
 
     menu.exitpanel = engine::Handle(exitpanel);
-    menu.campaignnotcomplete = MatchArt::losePicture();
+    menu.campaignnotcomplete = MenuArt::padlock();
     menu.onevsonebutton = engine::Ref<engine::Button>(&ui::buttonOf(oneVsOne));
     menu.onevsonetext = engine::Handle(notice);
     menu.leaderAchivPanel = engine::Handle(leaderPanel);
@@ -217,7 +219,7 @@ void MenuScenes::buildAboutUs(World& world) {
     paragraph(world, "aboutLicences", card, {0, -330}, {1340, 260},
               "Built with\nSDL2, SDL2_mixer, SDL2_ttf, SDL2_image: zlib licence    Box2D: MIT licence\n"
               "SQLite: public domain    FFmpeg: LGPL 2.1 or later\n"
-              "DejaVu fonts: DejaVu fonts licence (fonts/DejaVu-LICENSE.txt)",
+              "DejaVu fonts: DejaVu fonts licence (assets/fonts/DejaVu-LICENSE.txt)",
               32);
     textButton(world, "rateButton", card, at({0.5f, 0.0f}, {-220, 100}, {400, 130}), "Rate us", true,
                call(a, &AboutUsManager::rateButton));

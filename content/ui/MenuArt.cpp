@@ -252,6 +252,26 @@ SpriteRef MenuArt::flag(bool japanese) {
     });
 }
 
+SpriteRef MenuArt::padlock() {
+    return drawn("padlock", 160, 160, [](VectorArt& a) {
+        a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
+        const Color metal = UiPalette::neutral;
+        std::vector<Vec2> shackle;
+        for (int i = 0; i <= 16; ++i) {
+            const float deg = 180.0f * i / 16.0f;
+            shackle.push_back({80.0f + 34.0f * std::cos(deg * 3.14159265f / 180.0f),
+                               100.0f + 36.0f * std::sin(deg * 3.14159265f / 180.0f)});
+        }
+        shackle.insert(shackle.begin(), {114, 90});
+        shackle.push_back({46, 90});
+        a.shape(Path::strokePolyline(shackle, 16), shadeOf(metal, 1.25f), shadowTone(metal), 0.15f);
+        const Color body = UiPalette::gold;
+        a.shape(Path::roundRect({28, 14}, {132, 96}, 16), body, shadowTone(body), 0.2f);
+        a.fill(Path::circle({80, 64}, 12), UiPalette::outline);
+        a.fill(Path::roundRect({74, 34}, {86, 62}, 5), UiPalette::outline);
+    });
+}
+
 SpriteRef MenuArt::trophyIcon() {
     return drawn("trophyIcon", 200, 200, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);

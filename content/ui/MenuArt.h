@@ -22,6 +22,8 @@ public:
     static engine::SpriteRef switchPicture(bool on);
     /// A flag button face, 180x120: the Japanese (true) or the US flag.
     static engine::SpriteRef flag(bool japanese);
+    /// A closed padlock, 160x160: a mode still to be earned.
+    static engine::SpriteRef padlock();
     /// A trophy on a round button face, 200x200.
     static engine::SpriteRef trophyIcon();
 };
