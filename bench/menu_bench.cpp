@@ -1,18 +1,19 @@
 // How fast the game's front door opens: the whole process from start to its first menu frame (the real
 // binary, headless, at phone screen sizes), and the menu's build plus one frame once its art is drawn.
-#include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
-#include "data/SceneNames.h"
+#include <benchmark/benchmark.h>
+
 #include "engine/Engine.h"
 #include "engine/Store.h"
+
+#include "data/SceneNames.h"
 #include "frontend/MenuScenes.h"
 
 extern char** environ;
@@ -31,8 +32,9 @@ void BM_ProcessStartToFirstMenuFrame(benchmark::State& state) {
     const fs::path binary = gameBinary();
     const fs::path dataDir = fs::temp_directory_path() / ("zanfray-menu-bench-" + std::to_string(getpid()));
     const std::string window = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
-    std::vector<std::string> args = {binary.string(), "--headless", "--data-dir", dataDir.string(), "--scene",
-                                     "FirstScene", "--quit-after", "0.02", "--window", window};
+    std::vector<std::string> args = {binary.string(), "--headless", "--data-dir",   dataDir.string(),
+                                     "--scene",       "FirstScene", "--quit-after", "0.02",
+                                     "--window",      window};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -66,7 +68,8 @@ BENCHMARK(BM_ProcessStartToFirstMenuFrame)
     ->Iterations(10);
 
 void BM_MenuBuildAndFirstFrame(benchmark::State& state) {
-    const fs::path dataDir = fs::temp_directory_path() / ("zanfray-menu-bench-warm-" + std::to_string(getpid()));
+    const fs::path dataDir =
+        fs::temp_directory_path() / ("zanfray-menu-bench-warm-" + std::to_string(getpid()));
     engine::Store store(dataDir.string());
     engine::Store::setCurrent(&store);
     engine::EngineConfig config;

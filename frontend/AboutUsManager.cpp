@@ -1,9 +1,10 @@
 #include "frontend/AboutUsManager.h"
 
-#include "data/GameIdentity.h"
-#include "data/SceneNames.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+
+#include "data/GameIdentity.h"
+#include "data/SceneNames.h"
 
 void AboutUsManager::BackToMenu() { engine::SceneLoader::LoadScene(SceneNames::firstScene); }
 

@@ -1,13 +1,14 @@
 #include "frontend/BackGroundMusic.h"
 
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
 #include "audio/GameUtils.h"
 #include "content/sound/SynthCatalogue.h"
 #include "data/SceneNames.h"
 #include "data/SettingsStore.h"
 #include "data/StoredKeys.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
 
 BackGroundMusic& BackGroundMusic::create(engine::World& world) {
     engine::GameObject& o = world.createObject("BackGroundMusic");
@@ -19,12 +20,15 @@ BackGroundMusic& BackGroundMusic::create(engine::World& world) {
 
 engine::ClipRef BackGroundMusic::menuTheme() {
     // Kept for the whole process (never destroyed: the mixer may already be closed at exit).
-    static const engine::ClipRef* theme = new engine::ClipRef(engine::AudioClip::fromGenerator(
-        "menu", content::SynthCatalogue::duration("menu_music"), [] { return content::SynthCatalogue::make("menu_music"); }));
+    static const engine::ClipRef* theme = new engine::ClipRef(
+        engine::AudioClip::fromGenerator("menu", content::SynthCatalogue::duration("menu_music"),
+                                         [] { return content::SynthCatalogue::make("menu_music"); }));
     return *theme;
 }
 
-engine::AudioSource* BackGroundMusic::audio() const { return gameObject().getComponent<engine::AudioSource>(); }
+engine::AudioSource* BackGroundMusic::audio() const {
+    return gameObject().getComponent<engine::AudioSource>();
+}
 
 void BackGroundMusic::awake() {
     gameObject().setSurvivesSceneLoad(true);
@@ -34,14 +38,16 @@ void BackGroundMusic::awake() {
         return;
     }
     instance = engine::Ref<BackGroundMusic>(this);
-    if (!SettingsStore::HasKey(StoredKeys::soundOFFON) || SettingsStore::GetString(StoredKeys::soundOFFON) == StoredKeys::on)
+    if (!SettingsStore::HasKey(StoredKeys::soundOFFON) ||
+        SettingsStore::GetString(StoredKeys::soundOFFON) == StoredKeys::on)
         GameUtils::playSoundBackGround(menu, audio());
 }
 
 void BackGroundMusic::update() {
     if (m_duplicate) return;
     const std::string& scene = engine::SceneLoader::activeScene();
-    if (scene == SceneNames::gameScene || scene == SceneNames::arcadeScene || scene == SceneNames::introScene) {
+    if (scene == SceneNames::gameScene || scene == SceneNames::arcadeScene ||
+        scene == SceneNames::introScene) {
         gameObject().world().destroy(gameObject());
         return;
     }
@@ -49,6 +55,8 @@ void BackGroundMusic::update() {
     const std::string sound = SettingsStore::GetString(StoredKeys::soundOFFON);
     engine::AudioSource* source = audio();
     if (!source) return;
-    if (sound == StoredKeys::off && source->isPlaying()) GameUtils::stopsound(source);
-    else if (sound == StoredKeys::on && !source->isPlaying()) GameUtils::playSoundBackGround(menu, source);
+    if (sound == StoredKeys::off && source->isPlaying())
+        GameUtils::stopsound(source);
+    else if (sound == StoredKeys::on && !source->isPlaying())
+        GameUtils::playSoundBackGround(menu, source);
 }

@@ -1,11 +1,12 @@
 #include "frontend/FirstSceneManager.h"
 
-#include "data/SceneNames.h"
-#include "data/SettingsStore.h"
-#include "data/StoredKeys.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+
+#include "data/SceneNames.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
 
 void FirstSceneManager::show(const engine::Handle& o, bool on) {
     if (engine::GameObject* g = o.get()) g->setActive(on);
@@ -20,7 +21,8 @@ void FirstSceneManager::start() {
     show(loadingText, false);
     show(leaderbord, true);
     onevsoneenabletext = false;
-    arcadeChosenBool = SettingsStore::HasKey(StoredKeys::arcadeChosen) && SettingsStore::GetInt(StoredKeys::arcadeChosen) != 0;
+    arcadeChosenBool = SettingsStore::HasKey(StoredKeys::arcadeChosen) &&
+                       SettingsStore::GetInt(StoredKeys::arcadeChosen) != 0;
 }
 
 void FirstSceneManager::update() {
@@ -47,7 +49,8 @@ void FirstSceneManager::ArcadeBtn() {
 }
 
 void FirstSceneManager::OneVsOneBTN() {
-    if (SettingsStore::HasKey(StoredKeys::bestscore) && SettingsStore::GetFloat(StoredKeys::bestscore) != 0.0f) {
+    if (SettingsStore::HasKey(StoredKeys::bestscore) &&
+        SettingsStore::GetFloat(StoredKeys::bestscore) != 0.0f) {
         SettingsStore::SetString(StoredKeys::arcadeOrNormal, StoredKeys::normal);
         engine::SceneLoader::LoadScene(SceneNames::chooseACharacter);
         return;

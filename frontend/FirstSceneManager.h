@@ -11,15 +11,15 @@
 /// never open together.
 class FirstSceneManager : public engine::Component {
 public:
-    engine::Handle exitpanel;                     ///< exit confirmation; hidden at load
-    engine::SpriteRef campaignnotcomplete;        ///< a picture the scene assigns; nothing reads it
-    engine::Ref<engine::Button> onevsonebutton;   ///< the one-versus-one button
-    engine::Handle onevsonetext;                  ///< the notice while Normal mode is closed; hidden at load
-    engine::Handle leaderAchivPanel;              ///< leaderboard and achievements panel; hidden at load
-    engine::Handle leaderbord;                    ///< shown when the menu loads
-    engine::Ref<engine::Button> japaneseF;        ///< flag button; no behaviour
-    engine::Ref<engine::Button> usaF;             ///< flag button; no behaviour
-    engine::Handle loadingText;                   ///< hidden at load, shown when Arcade is pressed
+    engine::Handle exitpanel;                    ///< exit confirmation; hidden at load
+    engine::SpriteRef campaignnotcomplete;       ///< a picture the scene assigns; nothing reads it
+    engine::Ref<engine::Button> onevsonebutton;  ///< the one-versus-one button
+    engine::Handle onevsonetext;                 ///< the notice while Normal mode is closed; hidden at load
+    engine::Handle leaderAchivPanel;             ///< leaderboard and achievements panel; hidden at load
+    engine::Handle leaderbord;                   ///< shown when the menu loads
+    engine::Ref<engine::Button> japaneseF;       ///< flag button; no behaviour
+    engine::Ref<engine::Button> usaF;            ///< flag button; no behaviour
+    engine::Handle loadingText;                  ///< hidden at load, shown when Arcade is pressed
 
     /// Hides the loading notice, shows `leaderbord`, reads whether a campaign fighter is confirmed.
     void start() override;

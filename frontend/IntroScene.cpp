@@ -1,14 +1,15 @@
 #include "frontend/IntroScene.h"
 
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
 #include "audio/GameUtils.h"
 #include "data/FighterRoster.h"
 #include "data/SceneNames.h"
 #include "data/SettingsStore.h"
 #include "data/StoredKeys.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/UI.h"
-#include "engine/World.h"
 
 bool IntroScene::specialFighter() {
     return SettingsStore::GetInt(StoredKeys::arcadeFighterChoose) == FighterRoster::specialIndex;
@@ -50,7 +51,8 @@ void IntroScene::update() {
     const std::string sound = SettingsStore::GetString(StoredKeys::soundOFFON);
     engine::AudioSource* source = audio();
     if (!source) return;
-    if (sound == StoredKeys::off && source->isPlaying()) GameUtils::stopsound(source);
+    if (sound == StoredKeys::off && source->isPlaying())
+        GameUtils::stopsound(source);
     else if (sound == StoredKeys::on && !source->isPlaying())
         GameUtils::playSoundBackGround(specialFighter() ? zaroviaSong : menu, source);
 }

@@ -12,9 +12,9 @@
 /// Later copies remove themselves.
 class IntroScene : public engine::Component {
 public:
-    engine::ClipRef menu;         ///< music for every campaign fighter but 14
-    engine::ClipRef zaroviaSong;  ///< music for campaign fighter 14
-    engine::Handle image;         ///< the introduction picture (an object with an Image)
+    engine::ClipRef menu;                   ///< music for every campaign fighter but 14
+    engine::ClipRef zaroviaSong;            ///< music for campaign fighter 14
+    engine::Handle image;                   ///< the introduction picture (an object with an Image)
     std::vector<engine::SpriteRef> images;  ///< entry 0 for every campaign fighter but 14, entry 1 for 14
 
     /// Load time: survives loads and takes the slot (or removes itself as a duplicate), then starts the

@@ -2,6 +2,13 @@
 
 #include <string>
 
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
 #include "arcade/PlayServices.h"
 #include "content/sound/SynthCatalogue.h"
 #include "content/ui/MatchArt.h"
@@ -12,12 +19,6 @@
 #include "data/SceneNames.h"
 #include "data/SettingsStore.h"
 #include "data/StoredKeys.h"
-#include "engine/Audio.h"
-#include "engine/Device.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/UI.h"
-#include "engine/World.h"
 #include "frontend/AboutUsManager.h"
 #include "frontend/BackGroundMusic.h"
 #include "frontend/FirstSceneManager.h"
@@ -57,7 +58,8 @@ void MenuScenes::buildFirstScene(World& world) {
     GameObject& canvas = ui::screen(world);
     ui::backdrop(world, "menuBackdrop", canvas, MenuArt::menuBackdrop());
     label(world, "title", canvas, at({0.5f, 1.0f}, {0, -130}, {1400, 220}), GameIdentity::name, 190, true);
-    label(world, "tagline", canvas, at({0.5f, 1.0f}, {0, -268}, {1400, 60}), "Fifteen fighters. One ladder.", 42);
+    label(world, "tagline", canvas, at({0.5f, 1.0f}, {0, -268}, {1400, 60}), "Fifteen fighters. One ladder.",
+          42);
 
     // The services object starts with the menu, before anything reports to the client.
     GameObject& servicesObject = world.createObject("PlayServices");
@@ -91,12 +93,13 @@ void MenuScenes::buildFirstScene(World& world) {
     ui::iconButton(world, "openLeaderAchivPanel", leaderbord, ui::stretch(), MenuArt::trophyIcon(), 255,
                    call(m, &FirstSceneManager::openLeaderAchivPanel));
     leaderbord.setActive(false);
-    GameObject& exit = textButton(world, "exitBtn", canvas, at({1, 1}, {-130, -100}, {200, 130}), "Exit", false,
-                                  call(m, &FirstSceneManager::exitBtn));
+    GameObject& exit = textButton(world, "exitBtn", canvas, at({1, 1}, {-130, -100}, {200, 130}), "Exit",
+                                  false, call(m, &FirstSceneManager::exitBtn));
     exit.setActive(engine::Device::canQuit());
     GameObject& japan = ui::iconButton(world, "japaneseF", canvas, at({0, 0}, {130, 100}, {180, 120}),
                                        MenuArt::flag(true), 255);
-    GameObject& usa = ui::iconButton(world, "usaF", canvas, at({0, 0}, {330, 100}, {180, 120}), MenuArt::flag(false), 255);
+    GameObject& usa =
+        ui::iconButton(world, "usaF", canvas, at({0, 0}, {330, 100}, {180, 120}), MenuArt::flag(false), 255);
 
     GameObject& loading = ui::loadingNotice(world, "loadingText", canvas);
 
@@ -112,11 +115,12 @@ void MenuScenes::buildFirstScene(World& world) {
 
     // The leaderboard and achievements panel.
     GameObject& leaderPanel = ui::panel(world, "leaderAchivPanel", canvas, {1000, 640}, card);
-    label(world, "leaderAchivTitle", *card, at({0.5f, 1.0f}, {0, -100}, {900, 120}), "Hall of Fame", 84, true);
+    label(world, "leaderAchivTitle", *card, at({0.5f, 1.0f}, {0, -100}, {900, 120}), "Hall of Fame", 84,
+          true);
     textButton(world, "showleaderboard", *card, at({0.5f, 1.0f}, {0, -250}, {640, 140}), "Leaderboards", true,
                call(services, &PlayServices::showleaderboard));
-    textButton(world, "showAchievements", *card, at({0.5f, 1.0f}, {0, -410}, {640, 140}), "Achievements", true,
-               call(services, &PlayServices::showAchievements));
+    textButton(world, "showAchievements", *card, at({0.5f, 1.0f}, {0, -410}, {640, 140}), "Achievements",
+               true, call(services, &PlayServices::showAchievements));
     textButton(world, "closeLeaderAchivPanel", *card, at({0.5f, 0.0f}, {0, 90}, {340, 120}), "Close", false,
                call(m, &FirstSceneManager::closeLeaderAchivPanel));
     leaderPanel.setActive(false);
@@ -142,8 +146,9 @@ void MenuScenes::buildIntroScene(World& world) {
     GameObject& image = ui::backdrop(world, "image", canvas, MenuArt::campaignPoster(variant));
     ui::title(world, "introTitle", canvas, "The Road Ahead");
     label(world, "introText", canvas, at({0.5f, 1.0f}, {0, -200}, {1500, 70}),
-          variant == 1 ? "Nine fights down the dark road. The final gate waits." :
-                         "Nine fights on the road. Win them all to reach the final gate.", 44);
+          variant == 1 ? "Nine fights down the dark road. The final gate waits."
+                       : "Nine fights on the road. Win them all to reach the final gate.",
+          44);
 
     // The chosen fighter at the foot of the road, its name on a plate.
     ui::picture(world, "introFighter", canvas, at({0, 0}, {330, 30}, {520, 743}, {0.5f, 0.0f}),
@@ -178,15 +183,18 @@ void MenuScenes::buildSettings(World& world) {
     GameObject& card = ui::object(world, "settingsCard", canvas, at({0.5f, 0.5f}, {0, -60}, {1100, 720}));
     ui::addImage(card, MatchArt::panel(1100, 720), {}, false);
     const auto row = [&](const std::string& name, float y, const std::string& caption) {
-        GameObject& text = label(world, name + "Caption", card, at({0.5f, 1.0f}, {-200, y}, {560, 120}), caption, 64, true);
+        GameObject& text =
+            label(world, name + "Caption", card, at({0.5f, 1.0f}, {-200, y}, {560, 120}), caption, 64, true);
         text.getComponent<engine::Text>()->align = engine::TextAlign::Left;
     };
     row("volumebtn", -120, "Sound");
-    GameObject& volume = ui::iconButton(world, "volumebtn", card, at({0.5f, 1.0f}, {280, -120}, {300, 150}),
-                                        MenuArt::switchPicture(true), 255, call(s, &SettingsManager::VolumeBTN));
+    GameObject& volume =
+        ui::iconButton(world, "volumebtn", card, at({0.5f, 1.0f}, {280, -120}, {300, 150}),
+                       MenuArt::switchPicture(true), 255, call(s, &SettingsManager::VolumeBTN));
     row("vibratebtn", -290, "Vibration");
-    GameObject& vibrate = ui::iconButton(world, "vibratebtn", card, at({0.5f, 1.0f}, {280, -290}, {300, 150}),
-                                         MenuArt::switchPicture(true), 255, call(s, &SettingsManager::VibrateBTN));
+    GameObject& vibrate =
+        ui::iconButton(world, "vibratebtn", card, at({0.5f, 1.0f}, {280, -290}, {300, 150}),
+                       MenuArt::switchPicture(true), 255, call(s, &SettingsManager::VibrateBTN));
     textButton(world, "ControlsBtn", card, at({0.5f, 1.0f}, {0, -460}, {640, 130}), "Touch controls", false,
                call(s, &SettingsManager::ControlsBtn));
     textButton(world, "MenuBtn", card, at({0.5f, 0.0f}, {0, 100}, {400, 130}), "Menu", true,
@@ -214,7 +222,8 @@ void MenuScenes::buildAboutUs(World& world) {
     label(world, "aboutVersion", card, at({0.5f, 1.0f}, {0, -150}, {1300, 50}),
           std::string("Version ") + GameIdentity::version, 38);
     paragraph(world, "aboutCredits", card, {0, -200}, {1340, 110},
-              "Made by the Zanfray team.\nFighters, arenas, music and sound are drawn and played by the game's own code.",
+              "Made by the Zanfray team.\nFighters, arenas, music and sound are drawn and played by the "
+              "game's own code.",
               34);
     paragraph(world, "aboutLicences", card, {0, -330}, {1340, 260},
               "Built with\nSDL2, SDL2_mixer, SDL2_ttf, SDL2_image: zlib licence    Box2D: MIT licence\n"

@@ -1,12 +1,13 @@
 #include "frontend/SettingsManager.h"
 
-#include "data/SceneNames.h"
-#include "data/SettingsStore.h"
-#include "data/StoredKeys.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/UI.h"
+
+#include "data/SceneNames.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
 #include "frontend/LanguageSettings.h"
 
 void SettingsManager::setPicture(const engine::Handle& button, size_t entry) {
@@ -17,8 +18,10 @@ void SettingsManager::setPicture(const engine::Handle& button, size_t entry) {
 
 void SettingsManager::showState(const engine::Handle& button, const std::string& key) {
     const std::string value = SettingsStore::GetString(key);
-    if (!SettingsStore::HasKey(key) || value == StoredKeys::on) setPicture(button, 0);
-    else if (value == StoredKeys::off) setPicture(button, 1);
+    if (!SettingsStore::HasKey(key) || value == StoredKeys::on)
+        setPicture(button, 0);
+    else if (value == StoredKeys::off)
+        setPicture(button, 1);
 }
 
 void SettingsManager::toggle(const engine::Handle& button, const std::string& key) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
+
 #include "content/arena/ArenaArt.h"
 #include "content/fighters/FighterLooks.h"
 #include "content/fighters/PuppetClip.h"
@@ -15,7 +17,6 @@
 #include "content/raster/VectorArt.h"
 #include "content/ui/MatchArt.h"
 #include "content/ui/UiPalette.h"
-#include "engine/Log.h"
 
 namespace content {
 
@@ -25,7 +26,8 @@ using engine::Affine2;
 using engine::Pixmap;
 using engine::SpriteRef;
 
-constexpr float kArtUnitPx = 110.0f;  // VectorArt sizes outlines per 110 px unit; this art uses one unit a pixel
+constexpr float kArtUnitPx =
+    110.0f;  // VectorArt sizes outlines per 110 px unit; this art uses one unit a pixel
 constexpr int kWide = 2520;
 constexpr int kTall = 1080;
 
@@ -97,7 +99,8 @@ void drawFighter(Pixmap& px, int fighter, std::string_view clip, float t, float 
 void floorShadow(Pixmap& px, float x, float y, float width) {
     VectorArt a;
     for (int i = 0; i < 3; ++i)
-        a.fill(Path::ellipse({x, static_cast<float>(px.height) - y}, width * (0.5f + 0.12f * i), 16.0f + 5.0f * i),
+        a.fill(Path::ellipse({x, static_cast<float>(px.height) - y}, width * (0.5f + 0.12f * i),
+                             16.0f + 5.0f * i),
                Color{10, 8, 16, 60});
     a.render(px, pixelSpace(px.height));
 }
@@ -155,8 +158,8 @@ Pixmap posterPicture(int variant) {
     // Paving seams across the road, closer together as it recedes.
     for (int i = 1; i < n; i += 2) {
         const float w = width[i] * 0.46f;
-        a.line({{centre[i].x - w, centre[i].y}, {centre[i].x + w, centre[i].y}}, std::max(1.5f, width[i] * 0.012f),
-               withAlpha(edge, 150));
+        a.line({{centre[i].x - w, centre[i].y}, {centre[i].x + w, centre[i].y}},
+               std::max(1.5f, width[i] * 0.012f), withAlpha(edge, 150));
     }
     // Nine markers along the road: a post with a flame, the first near, the last at the gate.
     const Vec2 gate = centre[n];
@@ -170,11 +173,13 @@ Pixmap posterPicture(int variant) {
         const Vec2 f{base.x, base.y + 172 * s};
         a.fill(Path::circle(f, 44 * s), withAlpha(fire, 50));
         a.fill(Path::circle(f, 30 * s), withAlpha(fire, 80));
-        a.shape(Path::polygon({{f.x - 16 * s, f.y - 14 * s}, {f.x, f.y + 34 * s}, {f.x + 16 * s, f.y - 14 * s}}),
-                k == 8 ? UiPalette::paper : fire, shadeOf(fire, 0.7f), 0.2f);
+        a.shape(
+            Path::polygon({{f.x - 16 * s, f.y - 14 * s}, {f.x, f.y + 34 * s}, {f.x + 16 * s, f.y - 14 * s}}),
+            k == 8 ? UiPalette::paper : fire, shadeOf(fire, 0.7f), 0.2f);
     }
     // The gate on the horizon, lit from behind.
-    for (int r = 5; r >= 1; --r) a.fill(Path::circle({gate.x, gate.y + 90}, 60.0f + 36.0f * r), withAlpha(fire, 22));
+    for (int r = 5; r >= 1; --r)
+        a.fill(Path::circle({gate.x, gate.y + 90}, 60.0f + 36.0f * r), withAlpha(fire, 22));
     const Color stone = dark ? Color{34, 22, 40, 255} : Color{92, 70, 60, 255};
     Path gatePath = Path::roundRect({gate.x - 110, gate.y - 4}, {gate.x - 60, gate.y + 210}, 6);
     gatePath.append(Path::roundRect({gate.x + 60, gate.y - 4}, {gate.x + 110, gate.y + 210}, 6));
@@ -205,7 +210,8 @@ SpriteRef MenuArt::campaignPoster(int variant) {
 
 SpriteRef MenuArt::fighterStanding(int fighter) {
     if (fighter < 0 || fighter >= kFighterLookCount) {
-        engine::debugLogOnce("standing-range", "no fighter " + std::to_string(fighter) + " to draw; drawing 0");
+        engine::debugLogOnce("standing-range",
+                             "no fighter " + std::to_string(fighter) + " to draw; drawing 0");
         fighter = 0;
     }
     return generated("standing" + std::to_string(fighter), [fighter] { return standingPicture(fighter); });
@@ -220,7 +226,8 @@ SpriteRef MenuArt::switchPicture(bool on) {
         a.shape(Path::circle(knob, 50), UiPalette::paper, shadowTone(UiPalette::paper), 0.16f);
         const Color mark = on ? shadeOf(UiPalette::healthPlayer, 0.7f) : UiPalette::danger;
         if (on) {
-            a.fill(Path::strokePolyline({{knob.x - 22, knob.y}, {knob.x - 6, knob.y - 18}, {knob.x + 24, knob.y + 20}}, 12),
+            a.fill(Path::strokePolyline(
+                       {{knob.x - 22, knob.y}, {knob.x - 6, knob.y - 18}, {knob.x + 24, knob.y + 20}}, 12),
                    mark);
         } else {
             a.fill(Path::capsule({knob.x - 18, knob.y - 18}, {knob.x + 18, knob.y + 18}, 6), mark);
@@ -248,7 +255,8 @@ SpriteRef MenuArt::flag(bool japanese) {
         a.fillClipped(Path::roundRect({0, 56}, {80, 120}, 0), cloth, blue);
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 5; ++c)
-                a.fill(Path::circle({18.0f + c * 13.0f + (r % 2) * 6.0f, 66.0f + r * 11.0f}, 2.6f), UiPalette::paper);
+                a.fill(Path::circle({18.0f + c * 13.0f + (r % 2) * 6.0f, 66.0f + r * 11.0f}, 2.6f),
+                       UiPalette::paper);
     });
 }
 
@@ -279,11 +287,16 @@ SpriteRef MenuArt::trophyIcon() {
         a.shape(Path::circle({100, 100}, 92), face, shadowTone(face), 0.16f);
         const Color gold = UiPalette::gold;
         Path cup;
-        cup.moveTo({62, 146}).lineTo({138, 146}).cubicTo({138, 104}, {122, 86}, {100, 84}).cubicTo({78, 86}, {62, 104}, {62, 146});
+        cup.moveTo({62, 146})
+            .lineTo({138, 146})
+            .cubicTo({138, 104}, {122, 86}, {100, 84})
+            .cubicTo({78, 86}, {62, 104}, {62, 146});
         cup.close();
         a.shape(cup, gold, shadowTone(gold), 0.2f);
-        a.shape(Path::strokePolyline({{66, 136}, {44, 134}, {44, 112}, {66, 106}}, 9), gold, shadowTone(gold), 0.2f);
-        a.shape(Path::strokePolyline({{134, 136}, {156, 134}, {156, 112}, {134, 106}}, 9), gold, shadowTone(gold), 0.2f);
+        a.shape(Path::strokePolyline({{66, 136}, {44, 134}, {44, 112}, {66, 106}}, 9), gold, shadowTone(gold),
+                0.2f);
+        a.shape(Path::strokePolyline({{134, 136}, {156, 134}, {156, 112}, {134, 106}}, 9), gold,
+                shadowTone(gold), 0.2f);
         a.shape(Path::roundRect({92, 60}, {108, 86}, 3), gold, shadowTone(gold), 0.2f);
         a.shape(Path::roundRect({68, 42}, {132, 62}, 6), shadeOf(gold, 0.8f), shadowTone(gold), 0.2f);
         a.fill(Path::ellipse({84, 124}, 6, 14), withAlpha(UiPalette::paper, 150));

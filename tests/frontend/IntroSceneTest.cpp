@@ -1,16 +1,17 @@
 // The campaign introduction: its music by the stored setting and campaign fighter, its picture, and its
 // life across the ladder screen.
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "data/SceneNames.h"
+#include <gtest/gtest.h>
+
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/UI.h"
+
+#include "data/SceneNames.h"
 #include "frontend/IntroScene.h"
 #include "frontend/MenuScenes.h"
 #include "tests/support/SceneFixture.h"
@@ -39,10 +40,9 @@ TEST_F(IntroSceneTest, MusicAndPictureFollowTheCampaignFighterAndTheStoredSettin
         int picture;
     };
     const std::vector<Case> cases = {
-        {3, std::nullopt, "menu", 0},      {14, std::nullopt, "menu", 1},  // no setting: the plain theme
-        {3, "ON", "menu", 0},              {14, "ON", "zaroviaSong", 1},
-        {14, "OFF", nullptr, 1},           {14, "loud", nullptr, 1},
-        {std::nullopt, "ON", "menu", 0},
+        {3, std::nullopt, "menu", 0}, {14, std::nullopt, "menu", 1},  // no setting: the plain theme
+        {3, "ON", "menu", 0},         {14, "ON", "zaroviaSong", 1},    {14, "OFF", nullptr, 1},
+        {14, "loud", nullptr, 1},     {std::nullopt, "ON", "menu", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fighter.value_or(-1)) + " " + c.sound.value_or("(missing)"));

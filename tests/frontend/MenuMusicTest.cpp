@@ -1,15 +1,16 @@
 // The menu music object across scene loads: one copy lives on, the sound setting is followed every
 // frame, and the screens without menu music end it.
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "data/SceneNames.h"
+#include <gtest/gtest.h>
+
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
+
+#include "data/SceneNames.h"
 #include "frontend/BackGroundMusic.h"
 #include "frontend/MenuScenes.h"
 #include "tests/support/SceneFixture.h"

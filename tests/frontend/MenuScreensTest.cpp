@@ -1,15 +1,16 @@
 // The main menu and the screens it leads to, built headless: where each control leads and what it stores
 // first, the one-versus-one notice, the two panels that never open together, and keyboard play.
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/UI.h"
+
 #include "arcade/PlayServices.h"
 #include "data/SceneNames.h"
-#include "engine/UI.h"
 #include "frontend/FirstSceneManager.h"
 #include "frontend/MenuScenes.h"
 #include "frontend/SettingsManager.h"
@@ -58,15 +59,30 @@ TEST_F(MenuScreensTest, EveryControlLoadsItsSceneAfterItsStoredWrites) {
     };
     const auto none = [](engine::Store&) {};
     const std::vector<Case> cases = {
-        {SceneNames::firstScene, none, "ArcadeBtn",
-         {{"ArcadeOrNormal", "\"Arcade\""}, {"FirstCampaignScreen", "0"}}, SceneNames::chooseACharacter},
-        {SceneNames::firstScene, [](engine::Store& s) { s.setInt("ArcadeChosen", 0); }, "ArcadeBtn",
-         {{"ArcadeOrNormal", "\"Arcade\""}, {"FirstCampaignScreen", "0"}}, SceneNames::chooseACharacter},
-        {SceneNames::firstScene, [](engine::Store& s) { s.setInt("ArcadeChosen", 1); }, "ArcadeBtn",
-         {{"ArcadeOrNormal", "\"Arcade\""}, {"FirstCampaignScreen", "0"}}, SceneNames::arcadeScene},
-        {SceneNames::firstScene, [](engine::Store& s) { s.setFloat("bestscore", 412.5f); }, "onevsonebutton",
-         {{"ArcadeOrNormal", "\"Normal\""}}, SceneNames::chooseACharacter},
-        {SceneNames::firstScene, [](engine::Store& s) { s.setFloat("bestscore", 0.0f); }, "onevsonebutton", {},
+        {SceneNames::firstScene,
+         none,
+         "ArcadeBtn",
+         {{"ArcadeOrNormal", "\"Arcade\""}, {"FirstCampaignScreen", "0"}},
+         SceneNames::chooseACharacter},
+        {SceneNames::firstScene,
+         [](engine::Store& s) { s.setInt("ArcadeChosen", 0); },
+         "ArcadeBtn",
+         {{"ArcadeOrNormal", "\"Arcade\""}, {"FirstCampaignScreen", "0"}},
+         SceneNames::chooseACharacter},
+        {SceneNames::firstScene,
+         [](engine::Store& s) { s.setInt("ArcadeChosen", 1); },
+         "ArcadeBtn",
+         {{"ArcadeOrNormal", "\"Arcade\""}, {"FirstCampaignScreen", "0"}},
+         SceneNames::arcadeScene},
+        {SceneNames::firstScene,
+         [](engine::Store& s) { s.setFloat("bestscore", 412.5f); },
+         "onevsonebutton",
+         {{"ArcadeOrNormal", "\"Normal\""}},
+         SceneNames::chooseACharacter},
+        {SceneNames::firstScene,
+         [](engine::Store& s) { s.setFloat("bestscore", 0.0f); },
+         "onevsonebutton",
+         {},
          nullptr},
         {SceneNames::firstScene, none, "onevsonebutton", {}, nullptr},
         {SceneNames::firstScene, none, "SettingsBtn", {}, SceneNames::settings},
@@ -75,7 +91,10 @@ TEST_F(MenuScreensTest, EveryControlLoadsItsSceneAfterItsStoredWrites) {
         {SceneNames::settings, none, "MenuBtn", {}, SceneNames::firstScene},
         {SceneNames::settings, none, "ControlsBtn", {}, SettingsManager::controlsLayoutScene},
         {SceneNames::aboutUs, none, "BackToMenu", {}, SceneNames::firstScene},
-        {SceneNames::introScene, none, "IntroButton", {{"ArcadeChosen", "1"}, {"FirstCampaignScreen", "1"}},
+        {SceneNames::introScene,
+         none,
+         "IntroButton",
+         {{"ArcadeChosen", "1"}, {"FirstCampaignScreen", "1"}},
          SceneNames::arcadeScene},
     };
     for (const Case& c : cases) {
@@ -137,8 +156,8 @@ TEST_F(MenuScreensTest, MenuLoadsWithItsPanelsClosedAndItsServicesStarted) {
         EXPECT_FALSE(visible(hidden)) << hidden;
     frames(1);
     EXPECT_TRUE(visible("leaderbord"));
-    for (const char* shown : {"ArcadeBtn", "onevsonebutton", "SettingsBtn", "AboutUsBtn", "RecordsBtn", "exitBtn",
-                              "openLeaderAchivPanel", "japaneseF", "usaF"})
+    for (const char* shown : {"ArcadeBtn", "onevsonebutton", "SettingsBtn", "AboutUsBtn", "RecordsBtn",
+                              "exitBtn", "openLeaderAchivPanel", "japaneseF", "usaF"})
         EXPECT_TRUE(visible(shown)) << shown;
     ASSERT_NE(find<PlayServices>(), nullptr);
     EXPECT_EQ(find<PlayServices>()->gameObject().name(), "PlayServices");

@@ -1,14 +1,15 @@
 // The settings switches (the stored string is the state; a press stores before the picture changes), the
 // language value, and the about screen's store page.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "data/SceneNames.h"
+#include <gtest/gtest.h>
+
 #include "engine/GameObject.h"
 #include "engine/UI.h"
+
+#include "data/SceneNames.h"
 #include "frontend/LanguageSettings.h"
 #include "frontend/MenuScenes.h"
 #include "frontend/SettingsManager.h"
@@ -33,8 +34,8 @@ protected:
 };
 
 TEST_F(SettingsAndAboutTest, EachSwitchStoresItsNewStateAndShowsIt) {
-    for (const auto& [button, key] : std::vector<std::pair<std::string, std::string>>{{"volumebtn", "SoundOFFON"},
-                                                                                     {"vibratebtn", "VibrateOFFON"}}) {
+    for (const auto& [button, key] : std::vector<std::pair<std::string, std::string>>{
+             {"volumebtn", "SoundOFFON"}, {"vibratebtn", "VibrateOFFON"}}) {
         SCOPED_TRACE(button);
         TearDown();
         SetUp();

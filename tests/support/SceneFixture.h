@@ -1,13 +1,14 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/Engine.h"
 #include "engine/Store.h"
+
 #include "tests/support/GameTestState.h"
 
 /// A headless engine for any screen: its own store in a fresh temporary data directory (Store::current(),
