@@ -5,7 +5,7 @@
 #include "engine/World.h"
 
 #include "audio/GameUtils.h"
-#include "content/sound/SynthCatalogue.h"
+#include "content/sound/SynthPrefetch.h"
 #include "data/SceneNames.h"
 #include "data/SettingsStore.h"
 #include "data/StoredKeys.h"
@@ -20,9 +20,8 @@ BackGroundMusic& BackGroundMusic::create(engine::World& world) {
 
 engine::ClipRef BackGroundMusic::menuTheme() {
     // Kept for the whole process (never destroyed: the mixer may already be closed at exit).
-    static const engine::ClipRef* theme = new engine::ClipRef(
-        engine::AudioClip::fromGenerator("menu", content::SynthCatalogue::duration("menu_music"),
-                                         [] { return content::SynthCatalogue::make("menu_music"); }));
+    static const engine::ClipRef* theme =
+        new engine::ClipRef(content::SynthPrefetch::clip("menu", "menu_music"));
     return *theme;
 }
 

@@ -10,7 +10,7 @@
 #include "engine/World.h"
 
 #include "arcade/PlayServices.h"
-#include "content/sound/SynthCatalogue.h"
+#include "content/sound/SynthPrefetch.h"
 #include "content/ui/MatchArt.h"
 #include "content/ui/MenuArt.h"
 #include "content/ui/UiPalette.h"
@@ -41,7 +41,8 @@ using ui::textButton;
 
 // The campaign theme of the special fighter (one clip for the process, so its samples are made once).
 engine::ClipRef zaroviaTheme() {
-    static const engine::ClipRef* theme = new engine::ClipRef(content::SynthCatalogue::clip("zaroviaSong"));
+    static const engine::ClipRef* theme =
+        new engine::ClipRef(content::SynthPrefetch::clip("zaroviaSong", "zaroviaSong"));
     return *theme;
 }
 
@@ -240,6 +241,9 @@ void MenuScenes::buildAboutUs(World& world) {
 }
 
 void registerMenuScenes(engine::Engine& engine) {
+    // The themes start synthesizing now, while the start-up movie plays, so no menu screen waits for them.
+    BackGroundMusic::menuTheme();
+    zaroviaTheme();
     engine.registerScene(SceneNames::firstScene, &MenuScenes::buildFirstScene);
     engine.registerScene(SceneNames::introScene, &MenuScenes::buildIntroScene);
     engine.registerScene(SceneNames::settings, &MenuScenes::buildSettings);
