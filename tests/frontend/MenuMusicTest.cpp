@@ -10,6 +10,8 @@
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 
+#include "content/sound/SynthCatalogue.h"
+#include "content/sound/SynthPrefetch.h"
 #include "data/SceneNames.h"
 #include "frontend/BackGroundMusic.h"
 #include "frontend/MenuScenes.h"
@@ -111,6 +113,20 @@ TEST_F(MenuMusicTest, EndsWhenTheLadderTheMatchOrTheIntroductionOpensAndAFreshCo
         EXPECT_TRUE(source()->isPlaying());
         EXPECT_LE(source()->time(), 3 * kFrame) << "a fresh copy starts the music anew";
         EXPECT_EQ(menuPlays().size(), ++plays);
+    }
+}
+
+// With a window the themes are made ahead on a worker thread; the clip must hold exactly the piece.
+TEST(MenuThemePrefetch, AClipMadeAheadHoldsThePiecesSamples) {
+    for (const bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless" : "window");
+        engine::EngineConfig config;
+        config.headless = headless;
+        engine::Engine running(config);  // not opened: only its mode matters here
+        const engine::ClipRef clip = content::SynthPrefetch::clip("winTheme", "zaroviaWin");
+        EXPECT_EQ(clip->name(), "winTheme");
+        EXPECT_DOUBLE_EQ(clip->duration(), content::SynthCatalogue::duration("zaroviaWin"));
+        EXPECT_TRUE(clip->pcm().samples == content::SynthCatalogue::make("zaroviaWin").samples);
     }
 }
 
