@@ -1,10 +1,61 @@
 #include "frontend/BackGroundMusic.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+
+#include "audio/GameUtils.h"
+#include "content/sound/SynthPrefetch.h"
+#include "data/SceneNames.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
 
 BackGroundMusic& BackGroundMusic::create(engine::World& world) {
     engine::GameObject& o = world.createObject("BackGroundMusic");
     o.addComponent<engine::AudioSource>();
-    return o.addComponent<BackGroundMusic>();
+    auto& music = o.addComponent<BackGroundMusic>();
+    music.menu = menuTheme();
+    return music;
+}
+
+engine::ClipRef BackGroundMusic::menuTheme() {
+    // Kept for the whole process (never destroyed: the mixer may already be closed at exit).
+    static const engine::ClipRef* theme =
+        new engine::ClipRef(content::SynthPrefetch::clip("menu", "menu_music"));
+    return *theme;
+}
+
+engine::AudioSource* BackGroundMusic::audio() const {
+    return gameObject().getComponent<engine::AudioSource>();
+}
+
+void BackGroundMusic::awake() {
+    gameObject().setSurvivesSceneLoad(true);
+    if (instance && instance.get() != this) {
+        m_duplicate = true;
+        gameObject().world().destroy(gameObject());
+        return;
+    }
+    instance = engine::Ref<BackGroundMusic>(this);
+    if (!SettingsStore::HasKey(StoredKeys::soundOFFON) ||
+        SettingsStore::GetString(StoredKeys::soundOFFON) == StoredKeys::on)
+        GameUtils::playSoundBackGround(menu, audio());
+}
+
+void BackGroundMusic::update() {
+    if (m_duplicate) return;
+    const std::string& scene = engine::SceneLoader::activeScene();
+    if (scene == SceneNames::gameScene || scene == SceneNames::arcadeScene ||
+        scene == SceneNames::introScene) {
+        gameObject().world().destroy(gameObject());
+        return;
+    }
+    if (!SettingsStore::HasKey(StoredKeys::soundOFFON)) return;
+    const std::string sound = SettingsStore::GetString(StoredKeys::soundOFFON);
+    engine::AudioSource* source = audio();
+    if (!source) return;
+    if (sound == StoredKeys::off && source->isPlaying())
+        GameUtils::stopsound(source);
+    else if (sound == StoredKeys::on && !source->isPlaying())
+        GameUtils::playSoundBackGround(menu, source);
 }

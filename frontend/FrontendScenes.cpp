@@ -8,6 +8,7 @@
 #include "engine/World.h"
 #include "frontend/ControlsLayoutManager.h"
 #include "frontend/ControlsLayoutScreen.h"
+#include "frontend/MenuScenes.h"
 #include "frontend/StartupScreen.h"
 
 void registerFrontendScenes(engine::Engine& engine) {
@@ -21,7 +22,6 @@ void registerFrontendScenes(engine::Engine& engine) {
         opener.registerOperation("open", [] { engine::SceneLoader::LoadScene(SceneNames::gameScene); });
         opener.invoke("open", 0.0f);
     });
-    // Until the menus exist, the main menu's place is the title screen with a way into a new match.
-    engine.registerScene(SceneNames::firstScene, StartupScreen::buildWithPlay);
+    registerMenuScenes(engine);
     engine.registerScene(ControlsLayoutManager::sceneName, &ControlsLayoutScreen::build);
 }

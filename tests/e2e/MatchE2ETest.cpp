@@ -102,7 +102,7 @@ TEST_F(MatchE2ETest, APlayerWinsANormalMatchByAttacksAndTheEndPanelShows) {
     }
 }
 
-TEST_F(MatchE2ETest, LeavingAMatchReachesTheTitleScreenWhosePlayStartsANewOne) {
+TEST_F(MatchE2ETest, LeavingAMatchReachesTheMenuWhoseSettingsSwitchSoundOnAndWhoseExitQuits) {
     {
         engine::Store seed(dataDir.string());
         seed.setString("ArcadeOrNormal", "Normal");
@@ -113,15 +113,29 @@ TEST_F(MatchE2ETest, LeavingAMatchReachesTheTitleScreenWhosePlayStartsANewOne) {
         "key Escape down\nframes 1\nkey Escape up\n"  // pause from the keyboard
         "tap backButton\nframes 2\ntap PauseEndYes\n"
         "until-scene FirstScene 2\n"
-        "tap PlayBtn\n"
-        "until-scene GameScene 2\n"
-        "until match 5\n"
-        "quit\n";
+        "tap SettingsBtn\n"
+        "until-scene Settings 2\n"
+        "tap volumebtn\n"
+        "frames 2\n"
+        "tap MenuBtn\n"
+        "until-scene FirstScene 2\n"
+        "frames 2\n"
+        "tap exitBtn\nframes 1\ntap YesExitBtn\n"
+        "frames 5\n";
     ASSERT_EQ(play(script, "3"), 0) << readFile(root / "err.txt");
-    const auto scenes = linesWith(readFile(root / "trace.jsonl"), "\"ev\":\"scene\"");
-    ASSERT_EQ(scenes.size(), 3u);
+    const std::string trace = readFile(root / "trace.jsonl");
+    const auto scenes = linesWith(trace, "\"ev\":\"scene\"");
+    ASSERT_EQ(scenes.size(), 4u);
     EXPECT_NE(scenes[1].find("FirstScene"), std::string::npos);
-    EXPECT_NE(scenes[2].find("GameScene"), std::string::npos);
+    EXPECT_NE(scenes[2].find("Settings"), std::string::npos);
+    EXPECT_NE(scenes[3].find("FirstScene"), std::string::npos);
+    // Sound was off: the menu music started only when the switch turned it on, once, and played on.
+    const auto plays = linesWith(trace, "\"ev\":\"play\",\"source\":\"BackGroundMusic\",\"clip\":\"menu\"");
+    EXPECT_EQ(plays.size(), 1u) << trace;
+    EXPECT_EQ(linesWith(trace, "\"key\":\"SoundOFFON\",\"type\":\"string\",\"value\":\"ON\"").size(), 1u);
+    EXPECT_EQ(linesWith(trace, "\"ev\":\"quit\"").size(), 1u);
+    engine::Store after(dataDir.string());
+    EXPECT_EQ(after.getString("SoundOFFON"), "ON");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "fighter/CharacterMovement.h"
+#include "frontend/MenuScenes.h"
 #include "frontend/TutorialManager.h"
 #include "match/CharacterSounds.h"
 #include "match/GameManager.h"
@@ -49,8 +50,8 @@ void MatchFixture::restartEngine(int width, int height) {
     engine = std::make_unique<engine::Engine>(config);
     ASSERT_TRUE(engine->init());
     registerMatchScenes(*engine);
-    for (const char* stand : {SceneNames::firstScene, SceneNames::arcadeScene})
-        engine->registerScene(stand, [](engine::World& w) { w.createObject("StandIn"); });
+    registerMenuScenes(*engine);
+    engine->registerScene(SceneNames::arcadeScene, [](engine::World& w) { w.createObject("StandIn"); });
 }
 
 void MatchFixture::seedNormal(int p, int o, const std::string& sound) {

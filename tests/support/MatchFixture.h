@@ -14,8 +14,8 @@ class CharacterMovement;
 class GameManager;
 
 /// A headless engine with its own store in a fresh temporary data directory (the store is Store::current()
-/// and may be seeded before build()), a trace file, and the fight scene. Frames are 1/60 s. The menus'
-/// and the ladder's scenes are stand-ins, so a test can see which scene a handler loaded.
+/// and may be seeded before build()), a trace file, the fight scene and the menus. Frames are 1/60 s. The
+/// ladder's scene is a stand-in, so a test can see which scene a handler loaded.
 class MatchFixture : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Audio.h"
+
+namespace content {
+
+/// Music of the catalogue made ahead of its first play. A piece takes the better part of a second to
+/// synthesize; started early (while the start-up movie plays) on a worker thread of its own, it is ready
+/// when its screen opens instead of holding that screen's first frame. The worker touches nothing but the
+/// piece's own samples.
+class SynthPrefetch {
+public:
+    /// A clip named `clipName` holding catalogue piece `piece`. With a window its samples are made from now
+    /// on a worker thread and the first use waits for the rest; headless (where nothing plays) they are made
+    /// on first use like any clip. Keep such a clip for the process.
+    static engine::ClipRef clip(const std::string& clipName, const std::string& piece);
+};
+
+}  // namespace content
