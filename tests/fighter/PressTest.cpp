@@ -187,3 +187,39 @@ TEST_F(ComputerPressTest, EveryCloseRangeAttackStrikesWithinItsWindUp) {
         }
     }
 }
+
+TEST_F(PlayerPressTest, AKeyPressReachesTheFighterAtTheSameStepAsATap) {
+    closeFight(3.7f);
+    engine::Random::setSource([](int lo, int) { return lo; });
+    int steps = 0;
+    int firedAt = -1;
+    engine->afterPhysicsStep = [&] {
+        ++steps;
+        if (firedAt < 0 && player().anim->isTriggerSet("FistAttack")) firedAt = steps;
+    };
+    // Physics steps come 5 to every 6 frames: each phase of that pattern once, by tap and by key.
+    for (int phase = 0; phase < 6; ++phase) {
+        int taken[2] = {-1, -1};
+        for (int byKey = 0; byKey < 2; ++byKey) {
+            SCOPED_TRACE((byKey ? "key, phase " : "tap, phase ") + std::to_string(phase));
+            seconds(1.0f);
+            while (engine->frameCount() % 6 != phase) frames(1);
+            ASSERT_EQ(player().anim->currentState(), "Idle");
+            ASSERT_GE(player().StartFistOrLeg, player().AttackFistOrLegTime);
+            steps = 0;
+            firedAt = -1;
+            if (byKey) {
+                engine::Input::injectKey("J", true);
+            } else {
+                ASSERT_TRUE(tap("FistAttackBtn"));
+            }
+            frames(3);
+            if (byKey) engine::Input::injectKey("J", false);
+            taken[byKey] = firedAt;
+            EXPECT_GE(firedAt, 1);
+            EXPECT_LE(firedAt, 1) << "the press waited past the first physics step after it";
+        }
+        EXPECT_EQ(taken[1], taken[0]) << "phase " << phase;
+    }
+    engine->afterPhysicsStep = {};
+}
