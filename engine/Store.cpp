@@ -110,8 +110,8 @@ std::string columnString(sqlite3_stmt* stmt, int column) {
     return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(bytes)) : std::string();
 }
 
-// A key as it appears in a log line: quoted, control characters shown as escapes.
-std::string shown(const std::string& key) { return Trace::quote(key); }
+// A key as it appears in a log line: quoted, control characters shown as escapes, a long one cut.
+std::string shown(const std::string& key) { return Trace::quote(logValue(key)); }
 
 // The file name for SQLite's URI form, percent-escaping what a URI would read as syntax.
 std::string fileUri(const std::string& path) {
