@@ -22,9 +22,11 @@
 
 namespace {
 
+// What asked the run to stop: the signal's number, kStopAsked for requestStop, 0 while nothing did.
 volatile std::sig_atomic_t g_stop = 0;
+constexpr std::sig_atomic_t kStopAsked = -1;
 
-extern "C" void onStopSignal(int) { g_stop = 1; }
+extern "C" void onStopSignal(int signal) { g_stop = signal; }
 
 void installSignalHandlers() {
     // Installed before SDL starts, so SDL keeps its hands off them.
@@ -55,12 +57,15 @@ std::string knownScenes(const engine::Engine& engine) {
     return list;
 }
 
+// Exit code of a run whose --screenshot could not be written.
+constexpr int kScreenshotFailed = 4;
+
 // Half a headless frame, so --quit-after 1 is exactly 60 frames of 1/60 s.
 constexpr double kTimeSlack = 1.0 / 120.0;
 
 }  // namespace
 
-void App::requestStop() { g_stop = 1; }
+void App::requestStop() { g_stop = kStopAsked; }
 
 int App::run(const std::vector<std::string>& args) {
     std::string error;
@@ -105,12 +110,13 @@ int App::run(const std::vector<std::string>& args) {
     if (cl.autoplay) enableAutoplay(*engine);
     const std::string firstScene = cl.scene.empty() ? std::string(startupSceneName) : cl.scene;
     if (!engine->hasScene(firstScene)) {
-        printError("unknown scene '" + firstScene + "'; known scenes: " + knownScenes(*engine));
+        printError("unknown scene '" + engine::logValue(firstScene) +
+                   "'; known scenes: " + knownScenes(*engine));
         return 2;
     }
 
     if (!cl.tracePath.empty() && !engine::Trace::open(cl.tracePath)) {
-        printError("cannot write the trace file '" + cl.tracePath + "'");
+        printError("cannot write the trace file '" + engine::logValue(cl.tracePath) + "'");
         return 2;
     }
 
@@ -147,8 +153,15 @@ int App::run(const std::vector<std::string>& args) {
         return runner ? runner->beforeFrame() : true;
     });
 
-    const int code = runner ? runner->exitCode() : 0;
-    if (!cl.screenshotPath.empty()) engine->screenshot(cl.screenshotPath);
+    // A stop by signal counts only while there was more to do: a script that ran to its end is a success.
+    const int signal = g_stop;
+    const bool unfinished = !runner || runner->status() == ScriptRunner::Status::Running;
+    int code = runner ? runner->exitCode() : 0;
+    if (unfinished && (signal == SIGINT || signal == SIGTERM)) code = 128 + signal;
+    if (!cl.screenshotPath.empty() && !engine->screenshot(cl.screenshotPath)) {
+        printError("cannot write the screenshot '" + engine::logValue(cl.screenshotPath) + "'");
+        if (code == 0) code = kScreenshotFailed;
+    }
     if (!quitTraced) engine::Trace::event("quit");
     shutdown();
     return code;

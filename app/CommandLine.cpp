@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/Log.h"
+
 namespace {
 
 constexpr int kMaxWindowSide = 16384;
@@ -57,18 +59,18 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             } else if (i + 1 < args.size()) {
                 out = args[++i];
             } else {
-                error = "option " + opt + " needs a value";
+                error = "option " + engine::logValue(opt) + " needs a value";
                 return false;
             }
             if (out.empty()) {
-                error = "option " + opt + " needs a non-empty value";
+                error = "option " + engine::logValue(opt) + " needs a non-empty value";
                 return false;
             }
             return true;
         };
         auto flag = [&](bool& out) {
             if (inlineValue) {
-                error = "option " + opt + " takes no value";
+                error = "option " + engine::logValue(opt) + " takes no value";
                 return false;
             }
             out = true;
@@ -86,7 +88,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (opt == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!parseUnsigned(v, cl.seed)) {
-                error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
+                error = "--seed needs a whole number from 0 to 18446744073709551615, not '" +
+                        engine::logValue(v) + "'";
                 return std::nullopt;
             }
             cl.seeded = true;
@@ -97,7 +100,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (opt == "--quit-after") {
             if (!value(v)) return std::nullopt;
             if (!parseSeconds(v, cl.quitAfter)) {
-                error = "--quit-after needs a number of seconds, 0 or more, not '" + v + "'";
+                error =
+                    "--quit-after needs a number of seconds, 0 or more, not '" + engine::logValue(v) + "'";
                 return std::nullopt;
             }
             cl.quitAfterGiven = true;
@@ -107,7 +111,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(v)) return std::nullopt;
             if (!parseWindow(v, cl.width, cl.height)) {
                 error = "--window needs WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxWindowSide) +
-                        " each), like 1280x720, not '" + v + "'";
+                        " each), like 1280x720, not '" + engine::logValue(v) + "'";
                 return std::nullopt;
             }
             cl.windowGiven = true;
@@ -118,10 +122,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (opt == "--help" || opt == "-h") {
             if (!flag(cl.help)) return std::nullopt;
         } else if (opt.rfind("-", 0) == 0) {
-            error = "unknown option '" + args[i] + "'";
+            error = "unknown option '" + engine::logValue(args[i]) + "'";
             return std::nullopt;
         } else {
-            error = "unexpected argument '" + args[i] + "' (options start with --)";
+            error = "unexpected argument '" + engine::logValue(args[i]) + "' (options start with --)";
             return std::nullopt;
         }
     }
@@ -147,5 +151,7 @@ std::string CommandLine::usage() {
            "  wait S | frames N | until-scene NAME [S] | until EVENT [S] | tap NAME | tap-at X Y\n"
            "  press NAME | release NAME | drag NAME X Y | lift NAME | key KEY down|up\n"
            "  screenshot FILE | expect-scene NAME | try CMD | quit        (# starts a comment)\n"
-           "exit codes: 0 normal, 1 cannot start, 2 usage or script error, 3 script failure\n";
+           "exit codes: 0 normal, 1 cannot start, 2 usage or script error, 3 script failure,\n"
+           "  4 the --screenshot could not be written,\n"
+           "  130 / 143 stopped by SIGINT / SIGTERM before the script (if any) finished\n";
 }

@@ -6,11 +6,22 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "engine/Log.h"
+
 namespace {
+
+// A script's own text as a message quotes it: in single quotes, a long one cut.
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    out += engine::logValue(text);
+    out += '\'';
+    return out;
+}
 
 std::vector<std::string> splitWords(const std::string& s) {
     std::vector<std::string> words;
@@ -62,17 +73,18 @@ struct LineParser {
         return true;
     }
     bool seconds(const std::string& cmd, const std::string& s, bool positive, double& out) {
-        if (!toDouble(s, out)) return fail("'" + cmd + "': '" + s + "' is not a number of seconds");
+        if (!toDouble(s, out)) return fail("'" + cmd + "': " + quoted(s) + " is not a number of seconds");
         if (out < 0.0 || (positive && out == 0.0))
-            return fail("'" + cmd + "': seconds must be " + (positive ? "more than 0" : "0 or more") + ", not " + s);
+            return fail("'" + cmd + "': seconds must be " + (positive ? "more than 0" : "0 or more") +
+                        ", not " + engine::logValue(s));
         return true;
     }
     bool unit(const std::string& cmd, const std::string& s, float lo, float hi, float& out) {
         double d = 0;
-        if (!toDouble(s, d)) return fail("'" + cmd + "': '" + s + "' is not a number");
+        if (!toDouble(s, d)) return fail("'" + cmd + "': " + quoted(s) + " is not a number");
         if (d < lo || d > hi)
-            return fail("'" + cmd + "': " + s + " is outside " + std::to_string(static_cast<int>(lo)) + ".." +
-                        std::to_string(static_cast<int>(hi)));
+            return fail("'" + cmd + "': " + engine::logValue(s) + " is outside " +
+                        std::to_string(static_cast<int>(lo)) + ".." + std::to_string(static_cast<int>(hi)));
         out = static_cast<float>(d);
         return true;
     }
@@ -99,7 +111,7 @@ struct LineParser {
             c.op = Op::Frames;
             if (!count(cmd, args, 1, 1, "a number of frames")) return false;
             if (!toInt64(args[0], c.frames) || c.frames < 0)
-                return fail("'frames': '" + args[0] + "' is not a whole number of frames, 0 or more");
+                return fail("'frames': " + quoted(args[0]) + " is not a whole number of frames, 0 or more");
             return true;
         }
         if (cmd == "until-scene" || cmd == "until") {
@@ -145,18 +157,18 @@ struct LineParser {
             if (!count(cmd, args, 2, args.size(), "a key name and down or up")) return false;
             const std::string state = args.back();
             if (state != "down" && state != "up")
-                return fail("'key' ends with down or up, not '" + state + "'");
+                return fail("'key' ends with down or up, not " + quoted(state));
             c.down = state == "down";
             const std::string key = trim(rest.substr(0, rest.find_last_of(" \t")));
             c.name = Script::canonicalKeyName(key);
-            if (c.name.empty()) return fail("'key': SDL knows no key named '" + key + "'");
+            if (c.name.empty()) return fail("'key': SDL knows no key named " + quoted(key));
             return true;
         }
         if (cmd == "quit") {
             c.op = Op::Quit;
             return count(cmd, args, 0, 0, "no arguments");
         }
-        return fail("unknown command '" + cmd + "'");
+        return fail("unknown command " + quoted(cmd));
     }
 };
 
@@ -197,12 +209,45 @@ std::optional<std::vector<ScriptCommand>> Script::parse(const std::string& text,
 }
 
 std::optional<std::vector<ScriptCommand>> Script::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "script: cannot read '" + path + "'";
+    const std::string named = quoted(path);
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "script: cannot read " + named + (ec ? " (" + ec.message() + ")" : " (no such file)");
         return std::nullopt;
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    return parse(buf.str(), error);
+    // A directory would read as an empty script, a device or a pipe might never end.
+    if (std::filesystem::is_directory(status)) {
+        error = "script: " + named + " is a directory, not a script file";
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "script: " + named + " is not a regular file (a device, a pipe or a socket)";
+        return std::nullopt;
+    }
+    const std::string limit = "the most a script may hold is " + std::to_string(maxBytes) + " bytes (16 MB)";
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > maxBytes) {
+        error = "script: " + named + " is " + std::to_string(size) + " bytes; " + limit;
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "script: cannot read " + named;
+        return std::nullopt;
+    }
+    // Read with the same bound: the file may grow between the look and the read.
+    std::string text;
+    char chunk[1 << 16];
+    while (text.size() <= maxBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+        error = "script: cannot read " + named;
+        return std::nullopt;
+    }
+    if (text.size() > maxBytes) {
+        error = "script: " + named + " grew while it was read; " + limit;
+        return std::nullopt;
+    }
+    return parse(text, error);
 }

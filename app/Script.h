@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,7 +31,11 @@ public:
     /// Parses a whole script. On the first bad line returns nothing and sets `error` to
     /// "script:<line>: <what>".
     static std::optional<std::vector<ScriptCommand>> parse(const std::string& text, std::string& error);
-    /// Reads and parses a script file; a file that cannot be read is an error too.
+    /// Largest script file load() reads, bytes.
+    static constexpr std::size_t maxBytes = 16u * 1024u * 1024u;
+
+    /// Reads and parses a script file. A file that cannot be read, a directory, a device or pipe, and a file
+    /// over maxBytes are errors too.
     static std::optional<std::vector<ScriptCommand>> load(const std::string& path, std::string& error);
     /// Parses one line (comment and blanks already allowed); nothing for a blank line, `error` set on a bad one.
     static std::optional<ScriptCommand> parseLine(const std::string& line, int lineNumber, std::string& error);

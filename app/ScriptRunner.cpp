@@ -11,6 +11,14 @@
 #include "engine/World.h"
 
 namespace {
+// A script's own text as a message quotes it: in single quotes, a long one cut.
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    out += engine::logValue(text);
+    out += '\'';
+    return out;
+}
+
 // Half a 1/60 s frame: float game time never lands exactly on a wait's end.
 constexpr double kTimeSlack = 1.0 / 120.0;
 
@@ -115,18 +123,20 @@ ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
         case Op::UntilScene:
             if (m_engine.activeScene() == c.name) return Step::Next;
             if (elapsed + kTimeSlack >= c.seconds)
-                return fail(c, "timed out after " + seconds(c.seconds) + " s waiting for scene '" + c.name +
-                                   "' (active: '" + m_engine.activeScene() + "')");
+                return fail(c, "timed out after " + seconds(c.seconds) + " s waiting for scene " +
+                                   quoted(c.name) + " (active: '" + m_engine.activeScene() + "')");
             return Step::Advance;
         case Op::Until:
             if (m_eventSeen) return Step::Next;
             if (elapsed + kTimeSlack >= c.seconds)
-                return fail(c, "timed out after " + seconds(c.seconds) + " s waiting for a '" + c.name + "' event");
+                return fail(c, "timed out after " + seconds(c.seconds) + " s waiting for a " +
+                                   quoted(c.name) + " event");
             return Step::Advance;
         case Op::Tap:
         case Op::Press: {
-            if (m_held.count(c.name)) return fail(c, "'" + c.name + "' is still held by an earlier press or drag");
-            if (!centreOf(c.name, centre, half)) return missing(c, "no visible object '" + c.name + "'");
+            if (m_held.count(c.name))
+                return fail(c, quoted(c.name) + " is still held by an earlier press or drag");
+            if (!centreOf(c.name, centre, half)) return missing(c, "no visible object " + quoted(c.name));
             const Finger finger{pointerFor(c.name), centre};
             m_engine.pointerDown(finger.id, centre.x, centre.y);
             if (c.op == Op::Press) {
@@ -150,7 +160,7 @@ ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
         case Op::Lift: {
             const auto it = m_held.find(c.name);
             if (it == m_held.end())
-                return missing(c, "'" + c.name + "' is not held (" + (c.op == Op::Lift ? "drag" : "press") +
+                return missing(c, quoted(c.name) + " is not held (" + (c.op == Op::Lift ? "drag" : "press") +
                                       " it first)");
             // The finger comes up where it is, even if its object has gone meanwhile.
             m_engine.pointerUp(it->second.id, it->second.position.x, it->second.position.y);
@@ -161,7 +171,7 @@ ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
             const auto it = m_held.find(c.name);
             const bool visible = centreOf(c.name, centre, half);
             // Positions are relative to the object, so it must still be there, held or not.
-            if (!visible) return missing(c, "no visible object '" + c.name + "'");
+            if (!visible) return missing(c, "no visible object " + quoted(c.name));
             // +Y is up on the screen, whose pixel rows grow downwards.
             const engine::Vec2 target{centre.x + c.x * half.x, centre.y - c.y * half.y};
             if (it == m_held.end()) {
@@ -178,11 +188,12 @@ ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
             engine::Input::injectKey(c.name, c.down);
             return Step::Next;
         case Op::Screenshot:
-            if (!m_engine.screenshot(c.name)) return fail(c, "cannot write the screenshot '" + c.name + "'");
+            if (!m_engine.screenshot(c.name)) return fail(c, "cannot write the screenshot " + quoted(c.name));
             return Step::Next;
         case Op::ExpectScene:
             if (m_engine.activeScene() != c.name)
-                return fail(c, "expected scene '" + c.name + "', but '" + m_engine.activeScene() + "' is active");
+                return fail(c, "expected scene " + quoted(c.name) + ", but '" + m_engine.activeScene() +
+                                   "' is active");
             return Step::Next;
         case Op::Quit:
             return Step::Stop;

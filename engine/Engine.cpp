@@ -211,8 +211,9 @@ void Engine::runFrame(float dt) {
     m_time += dt;
     m_deltaTime = dt;
 
-    // (1) input
+    // (1) input; key and button edges act here, before the physics, as a pointer press does
     pollEvents();
+    Input::dispatchEdges();
 
     // (2) physics at a fixed step from the accumulator
     m_accumulator += dt;

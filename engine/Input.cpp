@@ -29,6 +29,8 @@ struct State {
     std::map<SDL_JoystickID, Pad> pads;
     std::array<bool, kPadButtons> padDown{};
     std::array<bool, kPadButtons> padUp{};
+    std::map<int, std::function<void()>> edgeHandlers;  // by id: ids grow, so the map keeps the order added
+    int nextEdgeHandler = 1;
     bool primaryPressed = false;
     bool primaryPending = false;  // a press that came after this frame's updates began: counts next frame
     bool inFrame = false;
@@ -198,6 +200,28 @@ void Input::beginFrame() {
 
 void Input::enterFrameWork() { state().inFrame = true; }
 
+int Input::addEdgeHandler(std::function<void()> handler) {
+    State& s = state();
+    const int id = s.nextEdgeHandler++;
+    s.edgeHandlers.emplace(id, std::move(handler));
+    return id;
+}
+
+void Input::removeEdgeHandler(int id) { state().edgeHandlers.erase(id); }
+
+void Input::dispatchEdges() {
+    // By id, looked up afresh each time: a handler may remove itself or others, or add new ones (which
+    // run from the next frame on).
+    State& s = state();
+    const int end = s.nextEdgeHandler;
+    for (auto it = s.edgeHandlers.begin(); it != s.edgeHandlers.end() && it->first < end;) {
+        const int id = it->first;
+        const std::function<void()> handler = it->second;  // a copy: the handler may remove its own entry
+        handler();
+        it = s.edgeHandlers.upper_bound(id);
+    }
+}
+
 void Input::handleEvent(const SDL_Event& event) {
     State& s = state();
     switch (event.type) {
@@ -266,7 +290,9 @@ bool Input::rumble(float strength, int milliseconds) {
 void Input::shutdown() {
     State& s = state();
     for (auto& [id, pad] : s.pads) SDL_GameControllerClose(pad.controller);
+    const int nextEdgeHandler = s.nextEdgeHandler;  // ids are never handed out twice
     s = State{};
+    s.nextEdgeHandler = nextEdgeHandler;
 }
 
 }  // namespace engine

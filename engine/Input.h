@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Math.h"
@@ -46,7 +47,17 @@ public:
     /// A press of the primary pointer (mouse button, or any touch) began this frame.
     static bool primaryPressedThisFrame();
 
+    /// Adds a handler run once a frame at frame order step 1, after the frame's events are in and before the
+    /// physics steps: what acts on key and button edges there takes effect at the same physics step as a
+    /// pointer press on an on-screen control. Returns an id for removeEdgeHandler. Handlers run in the order
+    /// added; one may add or remove handlers (itself included) while running.
+    static int addEdgeHandler(std::function<void()> handler);
+    /// Removes a handler; an unknown id is ignored.
+    static void removeEdgeHandler(int id);
+
     // --- used by the Engine and the script runner ---
+    /// Runs the edge handlers (frame order step 1, after the events).
+    static void dispatchEdges();
     /// Clears the per-frame edges; called at the start of each frame.
     static void beginFrame();
     /// Feeds one SDL event: keys (repeats ignored), controller hot-plug (opened when added, closed when

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/Log.h"
@@ -24,6 +26,10 @@ namespace fs = std::filesystem;
 constexpr const char* kCreateTable =
     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
     "('int','float','string')), value NOT NULL)";
+// The same table, for a copy that may meet another creating it at the same moment.
+constexpr const char* kCreateTableIfMissing =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
+    "('int','float','string')), value NOT NULL)";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM settings";
 constexpr const char* kUpsert =
     "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
@@ -31,6 +37,28 @@ constexpr const char* kUpsert =
 constexpr const char* kMemoryNote = "settings are kept in memory for this run and will not be saved";
 
 Store* g_current = nullptr;
+
+// How long opening waits for another copy of the game that holds the file's lock.
+constexpr int kBusyTimeoutMs = 2000;
+
+bool isBusy(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Runs `step` again while another connection's lock stops it, until `deadline`; returns its last result.
+// For the steps SQLite's busy handler does not wait on (the switch to WAL fails at once while another copy
+// is in the middle of a write).
+template <class Step>
+int untilUnlocked(std::chrono::steady_clock::time_point deadline, Step step) {
+    auto pause = std::chrono::milliseconds(2);
+    for (;;) {
+        const int rc = step();
+        if (!isBusy(rc) || std::chrono::steady_clock::now() >= deadline) return rc;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+}
 
 // Damage in the file itself, as opposed to trouble reaching it (permissions, locks, a full disk).
 bool isDamage(int rc) {
@@ -82,8 +110,8 @@ std::string columnString(sqlite3_stmt* stmt, int column) {
     return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(bytes)) : std::string();
 }
 
-// A key as it appears in a log line: quoted, control characters shown as escapes.
-std::string shown(const std::string& key) { return Trace::quote(key); }
+// A key as it appears in a log line: quoted, control characters shown as escapes, a long one cut.
+std::string shown(const std::string& key) { return Trace::quote(logValue(key)); }
 
 // The file name for SQLite's URI form, percent-escaping what a URI would read as syntax.
 std::string fileUri(const std::string& path) {
@@ -206,7 +234,8 @@ Store::OpenResult Store::openFile(std::string& problem) {
     if (rc != SQLITE_OK) return fail(rc, "");
     sqlite3_extended_result_codes(db, 1);
     // Another copy of the game may hold the lock for a moment; a locked file is not a damaged one.
-    sqlite3_busy_timeout(db, 2000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
 
     bool missing = false;
@@ -228,11 +257,15 @@ Store::OpenResult Store::openFile(std::string& problem) {
         if ((rc = loadRows(db, values)) != SQLITE_OK) return failWith(rc);
     }
 
-    if ((rc = query(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return failWith(rc);
+    if ((rc = untilUnlocked(deadline, [&] { return query(db, "PRAGMA journal_mode=WAL"); })) != SQLITE_OK)
+        return failWith(rc);
     if ((rc = query(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failWith(rc);
     if (missing) {
-        if ((rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) return failWith(rc);
+        // Another copy starting at the same moment may have made the table (and written to it) meanwhile.
+        rc = untilUnlocked(deadline, [&] { return sqlite3_exec(db, kCreateTableIfMissing, nullptr, nullptr, nullptr); });
+        if (rc != SQLITE_OK) return failWith(rc);
         if ((rc = sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr)) != SQLITE_OK) return failWith(rc);
+        if ((rc = loadRows(db, values)) != SQLITE_OK) return failWith(rc);
     }
     m_db = db;
     m_upsert = upsert;

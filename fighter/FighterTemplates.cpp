@@ -177,10 +177,15 @@ std::shared_ptr<const engine::AnimatorController> fighterAnimatorController() {
             add(s, lowKick, {trig("LowKick")}, false, 0.03f);
         }
         for (const std::string& s : {idle, walk, jump, blockS}) {
-            add(s, fistS, {trig("FistAttack")}, false, 0.04f);
-            add(s, legS, {trig("LegKick")}, false, 0.04f);
             add(s, throwS, {trig("Throw")}, false, 0.04f);
             add(s, throwS, {trig("RubenoSpeak")}, false, 0.04f);
+        }
+        // Every accepted press is its own blow, struck one wind-up after it: a fist or kick starts over
+        // from its beginning even while another attack or a blow taken is still playing (a trigger left
+        // waiting for a clip's end would merge with the next press).
+        for (const std::string& s : {idle, walk, jump, blockS, fistS, legS, hit, lowKick}) {
+            add(s, fistS, {trig("FistAttack")}, false, 0.04f);
+            add(s, legS, {trig("LegKick")}, false, 0.04f);
         }
         for (const std::string& s : {fistS, legS, throwS, hit, lowKick}) add(s, idle, {}, true, 0.08f);
         for (const std::string& s : {idle, walk, blockS}) add(s, jump, {{"Jump", CondOp::IsTrue, 0.0f}});

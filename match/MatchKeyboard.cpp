@@ -1,9 +1,20 @@
 #include "match/MatchKeyboard.h"
 
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "match/GameManager.h"
 
-void MatchKeyboard::update() {
+void MatchKeyboard::awake() {
+    if (m_edgeHandler == 0) m_edgeHandler = engine::Input::addEdgeHandler([this] { handleEdges(); });
+}
+
+void MatchKeyboard::onDestroy() {
+    engine::Input::removeEdgeHandler(m_edgeHandler);
+    m_edgeHandler = 0;
+}
+
+void MatchKeyboard::handleEdges() {
+    if (!enabled() || !gameObject().activeInHierarchy()) return;
     GameManager* gm = gameManager.get();
     if (!gm) return;
     using engine::Input;

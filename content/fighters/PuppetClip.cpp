@@ -106,7 +106,7 @@ std::vector<PuppetClip> buildClips() {
                                   {0.6f, tuck, E::EaseInOut}, {0.85f, land, E::Linear}, {0.9f, land, E::Linear}},
                                  {{0.08f, "PlayAudio", "swing"}}));
 
-    // Fist attack: pull back, lunge and strike fast, hold, recover.
+    // Fist attack: pull back, lunge and strike fast, hold, recover; the hold ends within the cool-down.
     const Pose fWind = with(s, {{ch::kRootForward, -0.05f}, {ch::kTorso, -2}, {ch::kArmFUpper, 20}, {ch::kArmFLower, 125},
                                 {ch::kLegFLower, 34}, {ch::kLegBLower, 16}});
     const Pose fHit = with(s, {{ch::kRootForward, 1.62f}, {ch::kTorso, 30}, {ch::kHead, -24}, {ch::kArmFUpper, 118},
@@ -120,7 +120,8 @@ std::vector<PuppetClip> buildClips() {
                                  {{0.08f, "PlayAudio", "swing"}, {0.14f, "enablefistcollider", ""},
                                   {0.24f, "disablefistcollider", ""}}));
 
-    // Leg kick: chamber the knee, lean back and drive the foot out, hold, recover.
+    // Leg kick: chamber the knee, lean back and drive the foot out, hold, recover. The hold ends within the
+    // attack cool-down, so kicks pressed back to back each show their whole strike before the next begins.
     const Pose kChamber = with(s, {{ch::kRootForward, 0.3f}, {ch::kRootTilt, -8}, {ch::kLegFUpper, 80},
                                    {ch::kLegFLower, 110}, {ch::kLegFFoot, -20}, {ch::kArmFUpper, 30}, {ch::kLegBUpper, -6}});
     const Pose kHit = with(s, {{ch::kRootForward, 1.52f}, {ch::kRootTilt, -22}, {ch::kTorso, -4}, {ch::kHead, 22},
@@ -128,11 +129,11 @@ std::vector<PuppetClip> buildClips() {
                                {ch::kLegBLower, 10}, {ch::kLegBFoot, 22}, {ch::kArmFUpper, 70}, {ch::kArmFLower, 90},
                                {ch::kArmBUpper, -40}, {ch::kArmBLower, 70}, {ch::kCape, -25}});
     const Pose kHold = with(kHit, {{ch::kRootForward, 1.48f}, {ch::kLegFUpper, 68}});
-    clips.push_back(fromKeyPoses(clipname::kLegKick, 0.56f, false,
-                                 {{0, s, E::EaseOut}, {0.12f, kChamber, E::EaseIn}, {0.2f, kHit, E::Linear},
-                                  {0.3f, kHold, E::EaseInOut}, {0.56f, s, E::Linear}},
-                                 {{0.12f, "PlayAudio", "swing"}, {0.2f, "enablelegcollider", ""},
-                                  {0.3f, "disablelegcollider", ""}}));
+    clips.push_back(fromKeyPoses(clipname::kLegKick, 0.52f, false,
+                                 {{0, s, E::EaseOut}, {0.1f, kChamber, E::EaseIn}, {0.16f, kHit, E::Linear},
+                                  {0.24f, kHold, E::EaseInOut}, {0.52f, s, E::Linear}},
+                                 {{0.1f, "PlayAudio", "swing"}, {0.16f, "enablelegcollider", ""},
+                                  {0.26f, "disablelegcollider", ""}}));
 
     // Throw (special): wind the arm up and back, step in and release, follow through.
     const Pose tWind = with(s, {{ch::kRootForward, -0.1f}, {ch::kTorso, -14}, {ch::kHead, 8}, {ch::kArmFUpper, -150},

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/BinaryRun.h"
@@ -239,6 +243,124 @@ TEST_F(BinaryTest, UsageErrorsExitTwoAndHelpExitsZero) {
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--data-dir"), std::string::npos);
     EXPECT_NE(help.out.find("--quit-after"), std::string::npos);
+}
+
+TEST_F(BinaryTest, ScriptFilesThatAreNoScriptsAreRefused) {
+    const fs::path directory = root() / "scripts";
+    fs::create_directories(directory);
+    const fs::path huge = root() / "huge.txt";
+    writeFile(huge, "wait 1\n");
+    fs::resize_file(huge, 16u * 1024u * 1024u + 1u);  // sparse: no 16 MB written
+    const struct {
+        const char* what;
+        std::string path;
+        const char* stderrPart;
+    } cases[] = {
+        {"a directory", directory.string(), "is a directory"},
+        {"a device", "/dev/zero", "is not a regular file"},
+        {"a file over 16 MB", huge.string(), "16777217 bytes; the most a script may hold is 16777216"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove(tracePath, ec);
+        const Result r = run({"--script", c.path, "--trace", tracePath.string(), "--quit-after", "1"});
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_NE(r.err.find(c.stderrPart), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(tracePath)) << "a refused script must stop the run before it starts";
+    }
+}
+
+TEST_F(BinaryTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const std::string nowhere = (root() / "no-such-dir" / "exit.png").string();
+    const Result r = run({"--quit-after", "0.1", "--screenshot", nowhere});
+    EXPECT_EQ(r.code, 4) << r.err;
+    EXPECT_NE(r.err.find("cannot write the screenshot '" + nowhere + "'"), std::string::npos) << r.err;
+    // A script failure keeps its own code.
+    const Result failed = runScript("expect-scene GameScene\n", {"--screenshot", nowhere});
+    EXPECT_EQ(failed.code, 3) << failed.err;
+    EXPECT_NE(run({"--help"}).out.find("4 the --screenshot could not be written"), std::string::npos);
+}
+
+TEST_F(BinaryTest, AStopSignalBeforeTheEndGivesItsExitCode) {
+    const fs::path script = root() / "long.txt";
+    writeFile(script, "wait 600\n");
+    const struct {
+        const char* what;
+        int signal;
+        bool scripted;
+        int code;
+    } cases[] = {
+        {"SIGINT during a script", SIGINT, true, 130},
+        {"SIGTERM during a script", SIGTERM, true, 143},
+        {"SIGINT without a script", SIGINT, false, 130},
+        {"SIGTERM without a script", SIGTERM, false, 143},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove(tracePath, ec);
+        std::vector<std::string> args = {ZANFRAY_BINARY, "--headless",       "--data-dir",   dataDir.string(),
+                                         "--trace",      tracePath.string(), "--quit-after", "600"};
+        if (c.scripted) args.insert(args.end(), {"--script", script.string()});
+        const fs::path errPath = root() / "stderr.txt";
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (!std::freopen("/dev/null", "w", stdout) || !std::freopen(errPath.c_str(), "w", stderr))
+                _exit(126);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        // Signalled once its frames run: the trace has its first scene.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (readFile(tracePath).find("\"ev\":\"scene\"") == std::string::npos &&
+               std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(pid, c.signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), c.code) << readFile(errPath);
+        EXPECT_NE(readFile(tracePath).find("\"ev\":\"quit\""), std::string::npos)
+            << "the run did not end cleanly";
+    }
+}
+
+TEST_F(BinaryTest, LogLinesCutLongStoredAndScriptedValues) {
+    fs::create_directories(dataDir);
+    const std::string key(10'000'000, 'k');
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dataDir / "settings.db").c_str(), &db), SQLITE_OK);
+        sqlite3_exec(
+            db,
+            "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
+            "('int','float','string')), value NOT NULL)",
+            nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        // A row the store cannot use: it says so, naming the key.
+        sqlite3_prepare_v2(db, "INSERT INTO settings VALUES (?1, 'int', 'not a number')", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    const Result r = runScript("tap " + std::string(5000, 'n') + "\n");
+    EXPECT_EQ(r.code, 3) << r.err.substr(0, 2000);
+    for (const std::string& line : lines(r.err)) EXPECT_LE(line.size(), 1100u) << line.substr(0, 300);
+    EXPECT_NE(r.err.find(std::string(200, 'k') + "...[10000000 bytes]"), std::string::npos)
+        << r.err.substr(0, 2000);
+    EXPECT_NE(r.err.find("no visible object '" + std::string(200, 'n') + "...[5000 bytes]'"),
+              std::string::npos)
+        << r.err.substr(0, 2000);
+    for (const std::string& line : traceLines(tracePath))
+        EXPECT_LE(line.size(), 1300u) << line.substr(0, 300);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <climits>
@@ -596,3 +598,134 @@ TEST(StoreSlot, TheCurrentStoreIsClearedWhenItsStoreEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `body` in a child process, which exits with its result; returns the child's id.
+pid_t inChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) std::_Exit(body());
+    return pid;
+}
+
+// The child's exit code; -1 when it did not exit by itself.
+int waitFor(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// Copies of the game starting together on a data directory without a store yet, and going on starting
+// short runs while one of them keeps writing: every one of them gets the file.
+TEST(StoreOpen, CopiesStartingTogetherAllGetTheFile) {
+    TempDir dir;
+    constexpr int kOpeners = 8, kRuns = 40, kPlays = 10, kWrites = 20;
+    std::vector<pid_t> children;
+    // Each child races the others from its first open on: no store file exists yet.
+    children.push_back(inChild([&] {
+        testing::internal::CaptureStderr();
+        for (int run = 0; run < kPlays; ++run) {
+            Store s(dir.path());
+            if (!s.persistent()) return 1;
+            for (int i = 0; i < kWrites; ++i) s.setInt("played", run * kWrites + i);
+        }
+        return 0;
+    }));
+    for (int c = 0; c < kOpeners; ++c)
+        children.push_back(inChild([&, c] {
+            testing::internal::CaptureStderr();
+            int fellBack = 0;
+            for (int run = 0; run < kRuns; ++run) {
+                Store s(dir.path());
+                if (!s.persistent()) ++fellBack;
+                s.setInt("opener" + std::to_string(c), run + 1);
+            }
+            return std::min(fellBack, 100);
+        }));
+    int fellBack = 0;
+    for (pid_t child : children) fellBack += waitFor(child);
+    EXPECT_EQ(fellBack, 0);
+    Store after(dir.path());
+    for (int c = 0; c < kOpeners; ++c) EXPECT_EQ(after.getInt("opener" + std::to_string(c)), kRuns) << c;
+    EXPECT_EQ(after.getInt("played"), kPlays * kWrites - 1);
+}
+
+namespace {
+
+struct HolderCase {
+    const char* what;
+    const char* journal;  // the file's journal mode before the game opens it
+    const char* hold;     // what the other connection does and keeps open
+    int holdMs;
+    bool saved;  // the game's store gets the file
+};
+
+const HolderCase kHolders[] = {
+    // A file a tool seeded (rollback journal): the game's first open switches it to WAL.
+    {"a rollback file while another writes", "DELETE",
+     "BEGIN IMMEDIATE; INSERT OR REPLACE INTO settings VALUES ('other', 'int', 7)", 300, true},
+    {"a rollback file while another holds it alone", "DELETE",
+     "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO settings VALUES ('other', 'int', 7)", 300, true},
+    {"a WAL file while another writes", "WAL",
+     "BEGIN IMMEDIATE; INSERT OR REPLACE INTO settings VALUES ('other', 'int', 7)", 300, true},
+    {"a WAL file while another switches to it and writes", "DELETE",
+     "PRAGMA journal_mode=WAL; BEGIN IMMEDIATE; INSERT OR REPLACE INTO settings VALUES ('other', 'int', 7)",
+     300, true},
+    // Longer than the game waits: it plays on from what the file holds, in memory, and says so.
+    {"a lock held past the wait", "DELETE",
+     "BEGIN IMMEDIATE; INSERT OR REPLACE INTO settings VALUES ('other', 'int', 7)", 2600, false},
+};
+
+}  // namespace
+
+TEST(StoreOpen, ASecondCopyWaitsForAnotherWriterAndSaves) {
+    for (const HolderCase& c : kHolders) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        {
+            Outside seed(dir.file("settings.db"));
+            seed.exec(std::string("PRAGMA journal_mode=") + c.journal);
+            seed.exec(kSchema);
+            seed.exec("INSERT INTO settings VALUES ('kept', 'int', 5)");
+        }
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t holder = inChild([&] {
+            close(ready[0]);
+            sqlite3* db = nullptr;
+            if (sqlite3_open(dir.file("settings.db").c_str(), &db) != SQLITE_OK) return 1;
+            if (sqlite3_exec(db, c.hold, nullptr, nullptr, nullptr) != SQLITE_OK) return 2;
+            if (write(ready[1], "x", 1) != 1) return 3;
+            usleep(static_cast<useconds_t>(c.holdMs) * 1000);
+            const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            return rc == SQLITE_OK ? 0 : 4;
+        });
+        close(ready[1]);
+        char x = 0;
+        ASSERT_EQ(read(ready[0], &x, 1), 1) << "the other connection could not take its lock";
+        close(ready[0]);
+        bool persistent = false;
+        const auto lines = logLinesOf([&] {
+            Store s(dir.path());
+            persistent = s.persistent();
+            EXPECT_EQ(s.getInt("kept"), 5);
+            s.setInt("mine", 9);
+        });
+        EXPECT_EQ(waitFor(holder), 0);
+        EXPECT_EQ(persistent, c.saved);
+        Outside outside(dir.file("settings.db"));
+        EXPECT_EQ(outside.row("other"), (std::vector<std::string>{"int", "integer", "7"}));
+        EXPECT_EQ(outside.row("kept"), (std::vector<std::string>{"int", "integer", "5"}));
+        if (c.saved) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+            EXPECT_EQ(outside.row("mine"), (std::vector<std::string>{"int", "integer", "9"}));
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("database is locked"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("in memory"), std::string::npos) << lines[0];
+        }
+    }
+}

@@ -260,7 +260,8 @@ TEST_F(MatchControlsTest, KeyboardDrivesTheSameHandlers) {
     engine::Input::injectKey("J", true);
     frames(1);
     engine::Input::injectKey("J", false);
-    EXPECT_TRUE(player().legattack);
+    // Taken before the frame's physics step, which may already have started the kick.
+    EXPECT_TRUE(player().legattack || player().anim->currentState() == "LegKick");
     frames(30);
 
     engine::Input::injectKey("L", true);
