@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/sound/SynthCatalogue.h"
+#include "engine/ContentList.h"
 
 void Sounds::awake() {
     // A Ref reads empty once its object has ended, so a bank left from an earlier load counts as empty.
@@ -27,6 +28,17 @@ engine::ClipRef Sounds::clipByName(const std::string& field) const {
     if (field == "specialai") return specialai;
     if (field == "lose") return lose;
     return nullptr;
+}
+
+void Sounds::collectContent(engine::ContentList& out) const {
+    // The two fight pieces are left to the match controller, which knows the one it will play.
+    out.addAll(punch);
+    out.add(broke);
+    out.add(aplause);
+    out.add(block);
+    out.add(specialme);
+    out.add(specialai);
+    out.add(lose);
 }
 
 void Sounds::fillWithSynthesizedClips() {
