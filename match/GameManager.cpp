@@ -101,10 +101,11 @@ void GameManager::fightIndices(int& p, int& o) const { matchFighters(ArcadeOrNor
 void GameManager::collectContent(engine::ContentList& out) const {
     out.addAll(winOrlose);
     out.addAll(playpause);
-    // The fight music of this pair (the same choice update() makes), once start() has read the mode.
-    if (const Sounds* bank = Sounds::instance.get(); bank && started()) {
+    // The fight music of this pair (the same choice update() makes); asked for at load too, before start()
+    // has read the mode, so the long piece is made beside the interface's pictures.
+    if (const Sounds* bank = Sounds::instance.get()) {
         int p = 0, o = 0;
-        fightIndices(p, o);
+        matchFighters(started() ? ArcadeOrNormal : SettingsStore::GetString(StoredKeys::arcadeOrNormal), p, o);
         const bool special = p == FighterRoster::specialIndex || o == FighterRoster::specialIndex;
         out.add(special ? bank->zaroviaBackground : bank->background);
     }
