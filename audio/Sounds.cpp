@@ -3,6 +3,8 @@
 #include <string>
 
 #include "content/sound/SynthCatalogue.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
 #include "engine/ContentList.h"
 
 void Sounds::awake() {
@@ -30,8 +32,14 @@ engine::ClipRef Sounds::clipByName(const std::string& field) const {
     return nullptr;
 }
 
+bool Sounds::soundOn() {
+    return !SettingsStore::HasKey(StoredKeys::soundOFFON) || SettingsStore::GetString(StoredKeys::soundOFFON) == StoredKeys::on;
+}
+
 void Sounds::collectContent(engine::ContentList& out) const {
-    // The two fight pieces are left to the match controller, which knows the one it will play.
+    // With sound off the match plays none of them. The two fight pieces are left to the match controller,
+    // which knows the one it will play.
+    if (!soundOn()) return;
     out.addAll(punch);
     out.add(broke);
     out.add(aplause);

@@ -103,7 +103,7 @@ void GameManager::collectContent(engine::ContentList& out) const {
     out.addAll(playpause);
     // The fight music of this pair (the same choice update() makes); asked for at load too, before start()
     // has read the mode, so the long piece is made beside the interface's pictures.
-    if (const Sounds* bank = Sounds::instance.get()) {
+    if (const Sounds* bank = Sounds::instance.get(); bank && Sounds::soundOn()) {
         int p = 0, o = 0;
         matchFighters(started() ? ArcadeOrNormal : SettingsStore::GetString(StoredKeys::arcadeOrNormal), p, o);
         const bool special = p == FighterRoster::specialIndex || o == FighterRoster::specialIndex;
