@@ -3,6 +3,9 @@
 #include <string>
 
 #include "content/sound/SynthCatalogue.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
+#include "engine/ContentList.h"
 
 void Sounds::awake() {
     // A Ref reads empty once its object has ended, so a bank left from an earlier load counts as empty.
@@ -27,6 +30,23 @@ engine::ClipRef Sounds::clipByName(const std::string& field) const {
     if (field == "specialai") return specialai;
     if (field == "lose") return lose;
     return nullptr;
+}
+
+bool Sounds::soundOn() {
+    return !SettingsStore::HasKey(StoredKeys::soundOFFON) || SettingsStore::GetString(StoredKeys::soundOFFON) == StoredKeys::on;
+}
+
+void Sounds::collectContent(engine::ContentList& out) const {
+    // With sound off the match plays none of them. The two fight pieces are left to the match controller,
+    // which knows the one it will play.
+    if (!soundOn()) return;
+    out.addAll(punch);
+    out.add(broke);
+    out.add(aplause);
+    out.add(block);
+    out.add(specialme);
+    out.add(specialai);
+    out.add(lose);
 }
 
 void Sounds::fillWithSynthesizedClips() {

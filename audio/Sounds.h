@@ -31,6 +31,11 @@ public:
 
     /// Load time: takes `instance` when it is empty or its bank has ended; otherwise leaves it.
     void awake() override;
+    /// The stored sound setting as the fight scene's objects read it ("ON", or missing).
+    static bool soundOn();
+    /// The effects some part of the game plays (unplayed ones are made on use; the music is added by the
+    /// one that plays it).
+    void collectContent(engine::ContentList& out) const override;
     /// Fills every clip field with the game's synthesized clips (drawn on first play).
     void fillWithSynthesizedClips();
 

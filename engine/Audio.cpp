@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include "engine/ContentList.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
@@ -27,6 +28,7 @@ constexpr int kChunkSize = 1024;
 constexpr int kBytesPerFrame = Pcm::kChannels * static_cast<int>(sizeof(std::int16_t));
 
 std::atomic<std::uint64_t> g_nextClipId{1};
+std::atomic<long long> g_generatorRuns{0};
 
 struct OffsetChunk {
     Mix_Chunk* chunk = nullptr;
@@ -159,16 +161,34 @@ std::shared_ptr<AudioClip> AudioClip::fromWavFile(std::string name, const std::s
     length -= length % static_cast<Uint32>(bytesPerFrame);
     const double duration = static_cast<double>(length / bytesPerFrame) / spec.freq;
     std::shared_ptr<Uint8> raw(data, SDL_FreeWAV);
-    return fromGenerator(std::move(name), duration, [path, spec, raw, length, duration] {
+    auto clip = fromGenerator(std::move(name), duration, [path, spec, raw, length, duration] {
         return convertWav(path, spec, raw.get(), length, duration);
     });
+    clip->m_workerSafe = false;  // SDL converts it: game thread only
+    return clip;
 }
 
+void AudioClip::prepare() const {
+    std::lock_guard lock(m_mutex);
+    if (m_pcm) return;
+    auto make = std::move(m_make);
+    m_make = nullptr;
+    if (make) ++g_generatorRuns;
+    m_pcm = std::make_shared<Pcm>(make ? make() : Pcm{});
+}
+
+bool AudioClip::prepared() const {
+    std::lock_guard lock(m_mutex);
+    return m_pcm != nullptr;
+}
+
+long long AudioClip::generatorRuns() { return g_generatorRuns.load(); }
+
 const Pcm& AudioClip::pcm() const {
-    if (!m_pcm) {
-        auto make = std::move(m_make);
-        m_make = nullptr;
-        m_pcm = std::make_shared<Pcm>(make ? make() : Pcm{});
+    prepare();
+    // Checked here, on the game thread, whichever thread made the PCM.
+    if (!m_lengthChecked) {
+        m_lengthChecked = true;
         // One sample of slack either way: resampling rounds.
         if (std::fabs(m_pcm->seconds() - m_duration) > 2.0 / Pcm::kSampleRate)
             debugLogOnce("clip-length:" + m_name, "sound '" + m_name + "' lasts " +
@@ -242,6 +262,8 @@ void AudioSource::advance(double dt) {
         m_time = 0.0;
     }
 }
+
+void AudioSource::collectContent(ContentList& out) const { out.add(clip); }
 
 void AudioSource::start() {
     if (playOnAwake && clip) play();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/Component.h"
@@ -30,8 +31,17 @@ public:
 
     const std::string& name() const { return m_name; }
     double duration() const { return m_duration; }
-    /// The PCM (generated or decoded on first call, then kept). Game thread only.
+    /// The PCM (generated or decoded on first call unless prepared before, then kept). Game thread only.
     const Pcm& pcm() const;
+    /// Makes the PCM now unless it exists. Thread-safe for synthesized clips (workerSafe()); others are
+    /// prepared on the game thread.
+    void prepare() const;
+    /// Whether the PCM exists.
+    bool prepared() const;
+    /// Whether prepare() may run on a worker thread (a pure generator; file decoding goes through SDL).
+    bool workerSafe() const { return m_workerSafe; }
+    /// How many times any clip's generator has run in this process (tests count sound made late).
+    static long long generatorRuns();
     /// Process-unique id (keys the mixer's copy of this clip).
     std::uint64_t id() const { return m_id; }
 
@@ -41,8 +51,11 @@ private:
     std::string m_name;
     double m_duration = 0.0;
     std::uint64_t m_id = 0;
+    mutable std::mutex m_mutex;  // guards the PCM against a worker's prepare()
     mutable std::function<Pcm()> m_make;
     mutable std::shared_ptr<Pcm> m_pcm;
+    mutable bool m_lengthChecked = false;
+    bool m_workerSafe = true;
 };
 
 using ClipRef = std::shared_ptr<AudioClip>;
@@ -73,6 +86,7 @@ public:
     void start() override;
     void onDestroy() override;
     void onEnableChanged() override;
+    void collectContent(ContentList& out) const override;
 
 private:
     bool hasChannel() const;

@@ -8,6 +8,7 @@ namespace engine {
 
 class GameObject;
 class Collider2D;
+class ContentList;
 
 /// What a solid contact reports: the other object (may end later; test `other` before use), its name and tag.
 struct Collision2D {
@@ -53,6 +54,10 @@ public:
     virtual void onDestroy() {}
     /// Called when the enabled flag or the object's effective activity changes.
     virtual void onEnableChanged() {}
+    /// Adds the pictures and clips this component may show or play, so a load makes them before the
+    /// scene's first frame. Called on the game thread after the builder and after the first starts; must
+    /// not change the scene. Lists of which only one is ever shown should add only that one.
+    virtual void collectContent(ContentList& out) const {}
 
     /// Registers an operation callable by name (invoke, animation events).
     void registerOperation(const std::string& name, std::function<void()> op);

@@ -9,6 +9,8 @@
 
 #include "engine/Animator.h"
 #include "engine/Audio.h"
+#include "engine/ContentPreparer.h"
+#include "engine/FrameLog.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -136,7 +138,17 @@ void Engine::doLoad(const std::string& name) {
         World::BuildScope scope(*m_world);
         m_scenes[name](*m_world);
     }
+    prepareContent();
+    m_prepareAfterStarts = true;
+    m_loadedThisFrame = true;
     Trace::event("scene", {{"name", name}});
+}
+
+void Engine::prepareContent() {
+    const bool pictures = !m_config.headless || m_config.prepareContent;
+    const bool sound = AudioSystem::isOpen();
+    if (!pictures && !sound) return;
+    ContentPreparer::prepareWorld(*m_world, m_renderer, pictures, sound);
 }
 
 void Engine::pollEvents() {
@@ -232,6 +244,12 @@ void Engine::runFrame(float dt) {
     // (3) starts, then updates in creation order
     Input::enterFrameWork();
     m_world->runStarts();
+    if (m_prepareAfterStarts) {
+        // A scene's first starts set what it shows (the chosen arena, the fighters): made before any update.
+        m_prepareAfterStarts = false;
+        m_loadedThisFrame = true;
+        prepareContent();
+    }
     m_world->runUpdates();
     // (4) due operations
     m_world->runDueInvokes(m_time);
@@ -250,6 +268,7 @@ void Engine::runFrame(float dt) {
 }
 
 void Engine::run(const std::function<bool()>& beforeFrame) {
+    FrameLog frameLog;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!m_quit) {
@@ -263,8 +282,16 @@ void Engine::run(const std::function<bool()>& beforeFrame) {
             if (dt <= 0.0f) dt = kHeadlessFrame;
         }
         const Uint64 frameStart = SDL_GetPerformanceCounter();
+        m_loadedThisFrame = false;
         runFrame(dt);
         if (!m_config.headless) {
+            if (frameLog.on()) {
+                frameLog.presented();
+                frameLog.frame(m_frame, (SDL_GetPerformanceCounter() - frameStart) * 1000.0 / freq, m_activeScene,
+                               m_loadedThisFrame);
+            }
+            // A load's wall time is not play: the next frame measures from here, so physics does not catch up.
+            if (m_loadedThisFrame) last = SDL_GetPerformanceCounter();
             // Without vsync, hold the frame to about 60 a second.
             const double spent = (SDL_GetPerformanceCounter() - frameStart) / freq;
             if (spent < kHeadlessFrame * 0.9) SDL_Delay(static_cast<Uint32>((kHeadlessFrame - spent) * 1000.0 * 0.9));

@@ -27,6 +27,9 @@ struct EngineConfig {
     std::uint64_t seed = 0;
     bool seeded = false;
     std::string title = "Zanfray";
+    /// Make a scene's pictures before its first frame even headless (a window always does; headless draws
+    /// only for screenshots, so it otherwise draws them when first drawn).
+    bool prepareContent = false;
 };
 
 /// Builds a scene's objects; registered by the scene's name.
@@ -99,6 +102,8 @@ public:
 
 private:
     void doLoad(const std::string& name);
+    /// Makes what the scene's objects hold (ContentPreparer); after a load and after its first starts.
+    void prepareContent();
 
     EngineConfig m_config;
     std::unique_ptr<World> m_world;
@@ -111,6 +116,8 @@ private:
     float m_accumulator = 0.0f;
     std::int64_t m_frame = 0;
     bool m_quit = false;
+    bool m_prepareAfterStarts = false;  // the scene loaded; its first starts may pick more content
+    bool m_loadedThisFrame = false;     // the frame clock skips a load's wall time
     bool m_sdlUp = false;
     int m_width = 1280;
     int m_height = 720;

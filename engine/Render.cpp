@@ -1,10 +1,12 @@
 #include "engine/Render.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include <SDL2/SDL.h>
 
+#include "engine/ContentList.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -32,11 +34,18 @@ void unregisterCamera(Camera* camera) { std::erase(cameras(), camera); }
 
 // --- Sprite ---
 
+namespace {
+std::atomic<long long> g_generatorRuns{0};
+}
+
 std::shared_ptr<Sprite> Sprite::fromPixmap(std::string name, std::shared_ptr<const Pixmap> pixels,
                                            float pixelsPerUnit, Vec2 pivot) {
     auto sprite = std::make_shared<Sprite>();
     sprite->m_name = std::move(name);
     sprite->m_pixels = pixels ? std::move(pixels) : std::make_shared<const Pixmap>();
+    sprite->m_made = true;
+    sprite->m_width = sprite->m_pixels->width;
+    sprite->m_height = sprite->m_pixels->height;
     if (!(pixelsPerUnit > 0.0f)) {
         debugLog("sprite '" + sprite->m_name + "' has no usable pixels-per-unit; using 100");
         pixelsPerUnit = 100.0f;
@@ -48,23 +57,84 @@ std::shared_ptr<Sprite> Sprite::fromPixmap(std::string name, std::shared_ptr<con
 
 std::shared_ptr<Sprite> Sprite::fromGenerator(std::string name, std::function<Pixmap()> draw, float pixelsPerUnit,
                                               Vec2 pivot) {
+    PivotedDraw pivoted;
+    if (draw) pivoted = [draw = std::move(draw)](Vec2&) { return draw(); };
+    return fromPivotedGenerator(std::move(name), std::move(pivoted), pixelsPerUnit, pivot);
+}
+
+std::shared_ptr<Sprite> Sprite::fromPivotedGenerator(std::string name, PivotedDraw draw, float pixelsPerUnit,
+                                                     Vec2 pivot) {
     auto sprite = fromPixmap(std::move(name), nullptr, pixelsPerUnit, pivot);
+    if (!draw) return sprite;  // nothing to draw: an empty picture
     sprite->m_pixels.reset();
+    sprite->m_made = false;
     sprite->m_draw = std::move(draw);
     return sprite;
 }
 
-const std::shared_ptr<const Pixmap>& Sprite::ensurePixels() const {
+std::shared_ptr<const Pixmap> Sprite::ensurePixels() const {
+    std::lock_guard lock(m_mutex);
     if (!m_pixels) {
-        auto draw = std::move(m_draw);
-        m_draw = nullptr;
-        m_pixels = std::make_shared<const Pixmap>(draw ? draw() : Pixmap());
+        // m_draw is set whenever the pixels can be missing; the pivot it places is the same each run.
+        Vec2 pivot = m_pivot;
+        ++g_generatorRuns;
+        m_pixels = std::make_shared<const Pixmap>(m_draw(pivot));
+        m_pivot = pivot;
+        m_width = m_pixels->width;
+        m_height = m_pixels->height;
+        m_made = true;
     }
     return m_pixels;
 }
 
+void Sprite::prepare() const {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_made) return;
+    }
+    ensurePixels();
+}
+
+bool Sprite::drawn() const {
+    std::lock_guard lock(m_mutex);
+    return m_made;
+}
+
+bool Sprite::holdsPixels() const {
+    std::lock_guard lock(m_mutex);
+    return m_pixels != nullptr;
+}
+
+int Sprite::width() const {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_made) return m_width;
+    }
+    return ensurePixels()->width;
+}
+
+int Sprite::height() const {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_made) return m_height;
+    }
+    return ensurePixels()->height;
+}
+
+Vec2 Sprite::pivot() const {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_made || !m_draw) return m_pivot;
+    }
+    ensurePixels();
+    std::lock_guard lock(m_mutex);
+    return m_pivot;
+}
+
+long long Sprite::generatorRuns() { return g_generatorRuns.load(); }
+
 SDL_Texture* Sprite::texture(SDL_Renderer* renderer) const {
-    if (!renderer || ensurePixels()->empty()) return nullptr;
+    if (!renderer || width() <= 0 || height() <= 0) return nullptr;
     if (m_texture && m_texRenderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration))
         return m_texture;
     // Another renderer (or the old one is gone): drop the stale texture without touching a dead renderer.
@@ -73,22 +143,28 @@ SDL_Texture* Sprite::texture(SDL_Renderer* renderer) const {
     m_texture = nullptr;
     m_texRenderer = renderer;
     m_texGeneration = SdlRenderContext::textureGeneration(renderer);
-    if (m_pixels->rgba.size() < static_cast<size_t>(m_pixels->width) * m_pixels->height * 4) {
+    const std::shared_ptr<const Pixmap> pixels = ensurePixels();
+    if (pixels->rgba.size() < static_cast<size_t>(pixels->width) * pixels->height * 4) {
         debugLogOnce("sprite-size:" + m_name,
                      "sprite '" + m_name + "' has fewer pixels than its size; not drawn");
         return nullptr;
     }
     SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                         m_pixels->width, m_pixels->height);
+                                         pixels->width, pixels->height);
     if (!tex) {
         debugLogOnce("sprite-texture:" + m_name,
                      "cannot make a texture for sprite '" + m_name + "': " + std::string(SDL_GetError()));
         return nullptr;
     }
-    SDL_UpdateTexture(tex, nullptr, m_pixels->rgba.data(), m_pixels->width * 4);
+    SDL_UpdateTexture(tex, nullptr, pixels->rgba.data(), pixels->width * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     m_texture = tex;
+    // The renderer has its copy; the generator (or the process-wide cache behind it) can make them again.
+    if (m_draw) {
+        std::lock_guard lock(m_mutex);
+        m_pixels.reset();
+    }
     return m_texture;
 }
 
@@ -140,6 +216,8 @@ Camera* Camera::main() {
 }
 
 // --- SpriteRenderer ---
+
+void SpriteRenderer::collectContent(ContentList& out) const { out.add(sprite); }
 
 void SpriteRenderer::draw(RenderContext& ctx) {
     if (!sprite) return;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/Affine.h"
@@ -17,36 +18,58 @@ namespace engine {
 class World;
 
 /// A picture with a name, its pixels, its size in world units and its pivot.
-/// Textures are made from the pixels lazily, per renderer.
+/// A generated sprite is drawn by its generator when first needed (or when a load prepares it); once the
+/// renderer holds its texture the CPU pixels are dropped, and a later pixel query draws them again.
+/// Safe to prepare from worker threads; everything else is for the game thread.
 class Sprite {
 public:
+    /// A generator that may also place the pivot (0..1 of the picture, (0,0) bottom left); `pivot` comes in
+    /// as the sprite's default. Must be a pure function of what it captured: it may run on any thread.
+    using PivotedDraw = std::function<Pixmap(Vec2& pivot)>;
+
     /// `pixelsPerUnit` sets the world size; `pivot` is in 0..1 of the picture, (0,0) bottom left.
+    /// The pixels are kept for the sprite's life (there is no means to make them again).
     static std::shared_ptr<Sprite> fromPixmap(std::string name, std::shared_ptr<const Pixmap> pixels,
                                               float pixelsPerUnit = 100.0f, Vec2 pivot = {0.5f, 0.5f});
-    /// A sprite whose pixels are drawn by `draw` on first use (drawing, size or pixel queries), so a scene can
-    /// hold every picture of a list while paying only for the ones it shows.
+    /// A sprite whose pixels are drawn by `draw` on first use (drawing, size or pixel queries) or by a load's
+    /// preparing, so a scene can hold every picture of a list while paying only for the ones it shows.
     static std::shared_ptr<Sprite> fromGenerator(std::string name, std::function<Pixmap()> draw,
                                                  float pixelsPerUnit = 100.0f, Vec2 pivot = {0.5f, 0.5f});
+    /// The same, with a generator that places the pivot too.
+    static std::shared_ptr<Sprite> fromPivotedGenerator(std::string name, PivotedDraw draw,
+                                                        float pixelsPerUnit = 100.0f, Vec2 pivot = {0.5f, 0.5f});
     const std::string& name() const { return m_name; }
+    /// The pixels, drawn again when they were dropped. The reference holds until the next texture upload.
     const Pixmap& pixels() const { return *ensurePixels(); }
-    int width() const { return ensurePixels()->width; }
-    int height() const { return ensurePixels()->height; }
-    /// Whether the pixels exist yet (a generator sprite that was never used has none).
-    bool drawn() const { return m_pixels != nullptr; }
+    int width() const;
+    int height() const;
+    /// Whether the picture has been made at least once (a generator sprite never used has not).
+    bool drawn() const;
+    /// Whether CPU pixels are held now (false once the texture has them and they could be made again).
+    bool holdsPixels() const;
+    /// Makes the pixels now unless they were made before. Thread-safe; the load's preparing calls it.
+    void prepare() const;
     float pixelsPerUnit() const { return m_ppu; }
-    Vec2 pivot() const { return m_pivot; }
-    /// The texture for that renderer (created on first use; null when the pixels are empty).
+    Vec2 pivot() const;
+    /// The texture for that renderer (created on first use; null when the pixels are empty). After the
+    /// upload a generated sprite drops its CPU pixels.
     SDL_Texture* texture(SDL_Renderer* renderer) const;
+    /// How many times any sprite's generator has run in this process (tests count content made late).
+    static long long generatorRuns();
     ~Sprite();
 
 private:
-    const std::shared_ptr<const Pixmap>& ensurePixels() const;
+    std::shared_ptr<const Pixmap> ensurePixels() const;
 
     std::string m_name;
+    mutable std::mutex m_mutex;  // guards the pixels, size and pivot against a worker's prepare()
     mutable std::shared_ptr<const Pixmap> m_pixels;
-    mutable std::function<Pixmap()> m_draw;
+    PivotedDraw m_draw;
+    mutable bool m_made = false;
+    mutable int m_width = 0;
+    mutable int m_height = 0;
     float m_ppu = 100.0f;
-    Vec2 m_pivot{0.5f, 0.5f};
+    mutable Vec2 m_pivot{0.5f, 0.5f};
     mutable SDL_Renderer* m_texRenderer = nullptr;
     mutable unsigned m_texGeneration = 0;
     mutable SDL_Texture* m_texture = nullptr;
@@ -115,6 +138,7 @@ public:
     bool flipX = false;
     /// Draws the sprite tinted by `color`, mirrored once more when `flipX`.
     void draw(RenderContext& ctx) override;
+    void collectContent(ContentList& out) const override;
 };
 
 /// The screen: window or offscreen surface size in pixels.

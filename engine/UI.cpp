@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include "engine/ContentList.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
@@ -302,6 +303,8 @@ bool UIRect::containsScreenPoint(Vec2 screen) const {
 Canvas* UIRect::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
 
 // --- Image ---
+
+void Image::collectContent(ContentList& out) const { out.add(sprite); }
 
 void Image::draw(RenderContext& ctx) {
     const GameObject& object = gameObject();

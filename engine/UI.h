@@ -94,6 +94,7 @@ public:
     void setFillAmount(float f) { m_fill = f > 0 ? (f < 1 ? f : 1) : 0; }
     /// Draws the sprite (or the flat colour) in the rectangle, with its Button's look when it has one.
     void draw(RenderContext& ctx) override;
+    void collectContent(ContentList& out) const override;
 
 private:
     float m_fill = 1.0f;

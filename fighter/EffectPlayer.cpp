@@ -1,5 +1,6 @@
 #include "fighter/EffectPlayer.h"
 
+#include "engine/ContentList.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 
@@ -14,3 +15,5 @@ void EffectPlayer::update() {
     if (i >= frames.size()) i = frames.size() - 1;
     if (auto* r = gameObject().getComponent<engine::SpriteRenderer>()) r->sprite = frames[i];
 }
+
+void EffectPlayer::collectContent(engine::ContentList& out) const { out.addAll(frames); }

@@ -14,6 +14,7 @@ public:
     void start() override;
     /// Advances by frame time.
     void update() override;
+    void collectContent(engine::ContentList& out) const override;
 
 private:
     float m_time = 0.0f;

@@ -246,6 +246,12 @@ engine::TemplateRef makeFighterTemplate(int index) {
     const engine::TemplateRef weapon = makeWeaponTemplate(index);
     const Tuning tuning = kTuning[static_cast<size_t>(index)];
     return engine::makeTemplate(name, [index, name, weapon, tuning](engine::GameObject& root) {
+        // Pictures its hits and throws show are made with the fighter (the scene's first starts), not at
+        // the first blow of the fight.
+        for (const auto kind : {content::EffectKind::HitSpark, content::EffectKind::BlockBurst,
+                                content::EffectKind::FexBurst})
+            effectSprites(kind);
+        projectileLook(index);
         root.setTag("Fighter");
         auto& body = root.addComponent<engine::Rigidbody2D>();
         body.bodyType = engine::BodyType::Dynamic;

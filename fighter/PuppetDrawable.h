@@ -7,7 +7,7 @@ class Animator;
 }
 
 /// Draws fighter `index`'s puppet parts in the animator's current pose, at its object's world transform
-/// (mirroring included). The part pictures are rasterized once per fighter, at the first draw.
+/// (mirroring included). The part pictures are made once per fighter, by the load that shows it.
 class PuppetDrawable : public engine::Drawable {
 public:
     int index = 0;
@@ -15,6 +15,7 @@ public:
     /// Takes the animator of its own object.
     void start() override;
     void draw(engine::RenderContext& ctx) override;
+    void collectContent(engine::ContentList& out) const override;
 
 private:
     engine::Animator* m_animator = nullptr;

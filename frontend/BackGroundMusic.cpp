@@ -1,5 +1,6 @@
 #include "frontend/BackGroundMusic.h"
 
+#include "engine/ContentList.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -9,6 +10,8 @@
 #include "data/SceneNames.h"
 #include "data/SettingsStore.h"
 #include "data/StoredKeys.h"
+
+void BackGroundMusic::collectContent(engine::ContentList& out) const { out.add(menu); }
 
 BackGroundMusic& BackGroundMusic::create(engine::World& world) {
     engine::GameObject& o = world.createObject("BackGroundMusic");

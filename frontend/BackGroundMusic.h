@@ -15,6 +15,8 @@ class BackGroundMusic : public engine::Component {
 public:
     engine::ClipRef menu;
 
+    void collectContent(engine::ContentList& out) const override;
+
     /// Builds a menu scene's music object ("BackGroundMusic", with its audio source and the menu clip).
     /// Call it from any menu screen's builder: only the first copy lives on.
     static BackGroundMusic& create(engine::World& world);

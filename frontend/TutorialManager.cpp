@@ -5,6 +5,7 @@
 #include "data/StoredKeys.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
+#include "engine/ContentPreparer.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -32,6 +33,12 @@ TutorialManager::TutorialManager() {
     registerOperation("screenThreeEnable", [this] { screenThreeEnable(); });
     registerOperation("screenFourEnable", [this] { screenFourEnable(); });
     registerOperation("finishTutorial", [this] { finishTutorial(); });
+}
+
+void TutorialManager::collectContent(engine::ContentList& out) const {
+    if (tutorialCompleted) return;
+    for (const engine::Handle* screen : {&screen1, &screen2, &screen3, &screen4})
+        if (engine::GameObject* object = screen->get()) engine::ContentPreparer::collectTree(*object, out);
 }
 
 void TutorialManager::awake() {

@@ -27,6 +27,8 @@ public:
     /// Load time: hides the screens, decides `tutorialCompleted`, and shows screen 1 (with music when
     /// sound is on) when the tutorial is due.
     void awake() override;
+    /// Its four screens, when this match shows the tutorial.
+    void collectContent(engine::ContentList& out) const override;
     /// A press of the primary pointer this frame fades out the next screen.
     void update() override;
 

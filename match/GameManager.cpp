@@ -9,6 +9,8 @@
 #include "data/FighterRoster.h"
 #include "data/SettingsStore.h"
 #include "data/StoredKeys.h"
+#include "engine/ContentList.h"
+#include "engine/ContentPreparer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -95,6 +97,24 @@ void GameManager::matchFighters(const std::string& mode, int& p, int& o) {
 }
 
 void GameManager::fightIndices(int& p, int& o) const { matchFighters(ArcadeOrNormal, p, o); }
+
+void GameManager::collectContent(engine::ContentList& out) const {
+    out.addAll(winOrlose);
+    out.addAll(playpause);
+    // The fight music of this pair (the same choice update() makes); asked for at load too, before start()
+    // has read the mode, so the long piece is made beside the interface's pictures.
+    if (const Sounds* bank = Sounds::instance.get(); bank && Sounds::soundOn()) {
+        int p = 0, o = 0;
+        matchFighters(started() ? ArcadeOrNormal : SettingsStore::GetString(StoredKeys::arcadeOrNormal), p, o);
+        const bool special = p == FighterRoster::specialIndex || o == FighterRoster::specialIndex;
+        out.add(special ? bank->zaroviaBackground : bank->background);
+    }
+    for (const engine::Handle* panel : {&pauseendpanel, &gameoverarcade, &gameovernormal})
+        if (engine::GameObject* object = panel->get()) engine::ContentPreparer::collectTree(*object, out);
+    // The promotion panel shows once ever, after an arcade fight; ArcadeOrNormal is known from start().
+    if (ArcadeOrNormal == StoredKeys::arcade && !SettingsStore::HasKey(StoredKeys::customAdPlayed))
+        if (engine::GameObject* object = customAd.get()) engine::ContentPreparer::collectTree(*object, out);
+}
 
 void GameManager::start() {
     // 1-2

@@ -67,6 +67,10 @@ public:
     /// Registers the button handlers as operations by name.
     GameManager();
 
+    /// What it shows or plays later in the match: the pause and end panels, their pictures, the pause
+    /// button's two faces, the fight music of this pair, and the promotion panel when this match may show it (the lists of portraits, arenas and
+    /// special pictures are left out: start-up shows one of each).
+    void collectContent(engine::ContentList& out) const override;
     /// Match start-up: reads the stored choices, creates and wires both fighters, resets the match flags.
     /// Runs before the fighters' own start().
     void start() override;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "content/raster/Blit.h"
 
@@ -644,6 +647,31 @@ PuppetSprites buildPuppetSprites(const PuppetLook& look, float ppu) {
         pic.pixels = art.rasterize(ppu, pic.pivotPx);
     }
     return s;
+}
+
+const PartSpriteSet& puppetPartSprites(const PuppetLook& look) {
+    static std::mutex mutex;
+    static std::map<const PuppetLook*, std::unique_ptr<PartSpriteSet>> cache;
+    std::lock_guard lock(mutex);
+    auto& slot = cache[&look];
+    if (slot) return *slot;
+    slot = std::make_unique<PartSpriteSet>();
+    for (size_t i = 0; i < slot->size(); ++i) {
+        const auto part = static_cast<PartSprite>(i);
+        // Building the art is cheap; only its rasterizing waits for the generator.
+        VectorArt art = partArt(look, part);
+        if (art.empty()) continue;
+        (*slot)[i] = engine::Sprite::fromPivotedGenerator(
+            look.name + "." + partSpriteName(part),
+            [art = std::move(art)](Vec2& pivot) {
+                PartPicture picture;
+                picture.pixels = art.rasterize(kPuppetPixelsPerUnit, picture.pivotPx);
+                pivot = picture.pivot01();
+                return std::move(picture.pixels);
+            },
+            kPuppetPixelsPerUnit);
+    }
+    return *slot;
 }
 
 const char* partSpriteName(PartSprite part) {

@@ -6,6 +6,7 @@
 #include "content/fighters/PuppetLook.h"
 #include "content/raster/VectorArt.h"
 #include "engine/Pixmap.h"
+#include "engine/Render.h"
 
 namespace content {
 
@@ -36,6 +37,12 @@ VectorArt partArt(const PuppetLook& look, PartSprite part);
 
 /// Rasterizes every part of a look (tens of milliseconds; do it at load time, not per frame).
 PuppetSprites buildPuppetSprites(const PuppetLook& look, float pixelsPerUnit = kPuppetPixelsPerUnit);
+
+/// One engine sprite per part of a look ("<fighter>.<part>"), null where the look has no such part. Made once
+/// per process and drawn when a load prepares them (on any thread) or when first drawn; `look` must live
+/// for the process (the roster's looks do).
+using PartSpriteSet = std::array<engine::SpriteRef, static_cast<size_t>(PartSprite::Count)>;
+const PartSpriteSet& puppetPartSprites(const PuppetLook& look);
 
 /// Part names for sprite names: "<fighter>.<part>", e.g. "BaxRun.torso".
 const char* partSpriteName(PartSprite part);

@@ -27,7 +27,7 @@ public:
     static double duration(const std::string& name);
     /// Synthesizes the clip. An unknown name logs one line and gives empty PCM.
     static engine::Pcm make(const std::string& name);
-    /// An engine clip of that name whose PCM is synthesized on first use.
+    /// The engine clip of that name (one per process), synthesized when a load prepares it or on first use.
     static engine::ClipRef clip(const std::string& name);
 
 private:

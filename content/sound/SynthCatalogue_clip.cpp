@@ -1,9 +1,18 @@
 #include "content/sound/SynthCatalogue.h"
 
+#include <map>
+#include <mutex>
+
 namespace content {
 
 engine::ClipRef SynthCatalogue::clip(const std::string& name) {
-    return engine::AudioClip::fromGenerator(name, duration(name), [name] { return make(name); });
+    // One clip per name for the process: a piece is synthesized once, whichever scenes play it.
+    static std::mutex mutex;
+    static std::map<std::string, engine::ClipRef> cache;
+    std::lock_guard lock(mutex);
+    engine::ClipRef& slot = cache[name];
+    if (!slot) slot = engine::AudioClip::fromGenerator(name, duration(name), [name] { return make(name); });
+    return slot;
 }
 
 }  // namespace content

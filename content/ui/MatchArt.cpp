@@ -35,27 +35,34 @@ SpriteRef toSprite(const std::string& name, Pixmap pixels, float ppu = 100.0f) {
     return engine::Sprite::fromPixmap(name, std::make_shared<const Pixmap>(std::move(pixels)), ppu);
 }
 
-// One cache for every picture: drawn on first use, kept for the process.
+// One cache for every picture, keyed by what it is drawn from: each sprite is made once per process and
+// drawn when a load prepares it (or when first shown); its generator redraws it if the pixels are asked
+// for after the renderer took them.
 SpriteRef cached(const std::string& key, const std::function<SpriteRef()>& make) {
+    static std::mutex mutex;
     static std::map<std::string, SpriteRef> cache;
+    std::lock_guard lock(mutex);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     return cache[key] = make();
 }
 
-SpriteRef drawn(const std::string& name, int w, int h, const std::function<void(VectorArt&)>& paint) {
+// `paint` is kept by the sprite and may run on a worker thread: it captures by value only.
+SpriteRef drawn(const std::string& name, int w, int h, std::function<void(VectorArt&)> paint) {
     return cached(name, [&] {
-        VectorArt art;
-        paint(art);
-        Pixmap px(w, h);
-        art.render(px, pixelSpace(h));
-        return toSprite(name, std::move(px));
+        return engine::Sprite::fromGenerator(name, [w, h, paint = std::move(paint)] {
+            VectorArt art;
+            paint(art);
+            Pixmap px(w, h);
+            art.render(px, pixelSpace(h));
+            return px;
+        });
     });
 }
 
 // A round button face with a symbol drawn by `symbol` in a 200x200 box.
-SpriteRef roundButton(const std::string& name, Color face, const std::function<void(VectorArt&)>& symbol) {
-    return drawn(name, 200, 200, [&](VectorArt& a) {
+SpriteRef roundButton(const std::string& name, Color face, std::function<void(VectorArt&)> symbol) {
+    return drawn(name, 200, 200, [face, symbol = std::move(symbol)](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.shape(Path::circle({100, 100}, 92), face, shadowTone(face), 0.16f);
         a.fill(Path::circle({100, 100}, 78), withAlpha(shadeOf(face, 1.18f), 90));
@@ -231,7 +238,7 @@ SpriteRef MatchArt::clockPlate() {
 
 SpriteRef MatchArt::panel(int width, int height) {
     const std::string key = "panel" + std::to_string(width) + "x" + std::to_string(height);
-    return drawn(key, width, height, [&](VectorArt& a) {
+    return drawn(key, width, height, [width, height](VectorArt& a) {
         const float w = static_cast<float>(width), h = static_cast<float>(height);
         a.setOutline(UiPalette::outline, 6.0f * kArtUnitPx);
         a.shape(Path::roundRect({6, 6}, {w - 6, h - 6}, 36), UiPalette::panel, shadeOf(UiPalette::panel, 0.8f), 0.06f);
@@ -242,7 +249,7 @@ SpriteRef MatchArt::panel(int width, int height) {
 SpriteRef MatchArt::buttonFace(int width, int height, bool primary) {
     const std::string key = std::string(primary ? "buttonP" : "buttonN") + std::to_string(width) + "x" +
                             std::to_string(height);
-    return drawn(key, width, height, [&](VectorArt& a) {
+    return drawn(key, width, height, [width, height, primary](VectorArt& a) {
         const float w = static_cast<float>(width), h = static_cast<float>(height);
         const Color c = primary ? UiPalette::accent : UiPalette::neutral;
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);

@@ -1,0 +1,151 @@
+#include "engine/ContentPreparer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/ContentList.h"
+#include "engine/GameObject.h"
+#include "engine/Render.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxDefaultThreads = 6;
+
+int defaultThreads() {
+#ifdef __EMSCRIPTEN__
+    return 0;
+#else
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 0, kMaxDefaultThreads);
+#endif
+}
+
+std::atomic<int> g_threads{-1};
+
+// One job: make a picture (then upload it) or a clip.
+struct Job {
+    const Sprite* sprite = nullptr;
+    const AudioClip* clip = nullptr;
+    void run() const {
+        if (sprite) sprite->prepare();
+        if (clip) clip->prepare();
+    }
+};
+
+}  // namespace
+
+void ContentPreparer::setThreadCount(int threads) { g_threads = std::max(0, threads); }
+
+int ContentPreparer::threadCount() {
+#ifdef __EMSCRIPTEN__
+    return 0;
+#else
+    const int n = g_threads.load();
+    return n < 0 ? defaultThreads() : n;
+#endif
+}
+
+PrepareStats ContentPreparer::prepare(const ContentList& content, SDL_Renderer* renderer, bool pictures,
+                                      bool sound) {
+    PrepareStats stats;
+    std::vector<Job> workerJobs;  // pure generators
+    std::vector<Job> gameJobs;    // made on this thread (file decoding goes through SDL)
+    // Clips first: a music piece is the longest single job, so it starts while pictures fill the others.
+    if (sound)
+        for (const auto& clip : content.clips())
+            if (!clip->prepared()) {
+                (clip->workerSafe() ? workerJobs : gameJobs).push_back(Job{nullptr, clip.get()});
+                ++stats.clips;
+            }
+    std::vector<const Sprite*> madeBefore;  // by an earlier scene: they may still need this renderer's texture
+    for (const auto& sprite : content.sprites()) {
+        if (!pictures) break;
+        if (sprite->drawn()) {
+            madeBefore.push_back(sprite.get());
+            continue;
+        }
+        workerJobs.push_back(Job{sprite.get(), nullptr});
+        ++stats.sprites;
+    }
+
+    const int threads = std::min<int>(threadCount(), static_cast<int>(workerJobs.size()));
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<const Sprite*> done;  // drawn pictures waiting for their upload
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < workerJobs.size(); i = next++) {
+            workerJobs[i].run();
+            if (workerJobs[i].sprite) {
+                std::lock_guard lock(mutex);
+                done.push_back(workerJobs[i].sprite);
+            }
+            ready.notify_one();
+        }
+    };
+
+    auto upload = [&](const Sprite* sprite) {
+        if (renderer && sprite->texture(renderer)) ++stats.uploaded;
+    };
+
+    if (threads <= 0) {
+        for (const Job& job : workerJobs) {
+            job.run();
+            if (job.sprite) upload(job.sprite);
+        }
+    } else {
+        std::vector<std::thread> pool;
+        pool.reserve(static_cast<size_t>(threads));
+        for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+        // Meanwhile this thread does what must stay here, then uploads pictures as they come.
+        for (const Job& job : gameJobs) job.run();
+        gameJobs.clear();
+        size_t uploadedFromWorkers = 0;
+        size_t drawnSprites = stats.sprites;
+        while (uploadedFromWorkers < drawnSprites) {
+            const Sprite* sprite = nullptr;
+            {
+                std::unique_lock lock(mutex);
+                ready.wait(lock, [&] { return !done.empty(); });
+                sprite = done.front();
+                done.pop_front();
+            }
+            upload(sprite);
+            ++uploadedFromWorkers;
+        }
+        for (std::thread& t : pool) t.join();
+    }
+    for (const Job& job : gameJobs) job.run();
+    if (renderer)
+        for (const Sprite* sprite : madeBefore) sprite->texture(renderer);
+    return stats;
+}
+
+void ContentPreparer::collectTree(const GameObject& root, ContentList& out) {
+    for (const auto& component : root.components()) component->collectContent(out);
+    for (const auto& child : root.children())
+        if (child && !child->ended()) collectTree(*child, out);
+}
+
+PrepareStats ContentPreparer::prepareWorld(const World& world, SDL_Renderer* renderer, bool pictures,
+                                           bool sound) {
+    ContentList content;
+    world.forEachObject([&](GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        for (const auto& component : object.components()) component->collectContent(content);
+    });
+    return prepare(content, renderer, pictures, sound);
+}
+
+}  // namespace engine

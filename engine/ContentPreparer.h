@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class ContentList;
+class GameObject;
+class World;
+
+/// What one preparing made.
+struct PrepareStats {
+    std::size_t sprites = 0;   ///< pictures drawn (those made before are not counted)
+    std::size_t clips = 0;     ///< clips synthesized or decoded
+    std::size_t uploaded = 0;  ///< textures made for the renderer
+};
+
+/// Makes the content a scene holds before its first frame: generated pictures and clips are made on a small
+/// pool of worker threads that the call waits for (generators are pure functions of what they captured),
+/// and the pictures' textures are uploaded on the calling (game) thread as each one is ready, so their CPU
+/// pixels are dropped at once. With no threads (the web build, or a count of 0) it all runs on the caller.
+class ContentPreparer {
+public:
+    /// Worker threads used by prepare(); 0 prepares on the calling thread. The default is the machine's
+    /// cores less one, at most 6 (0 in the web build).
+    static void setThreadCount(int threads);
+    static int threadCount();
+
+    /// Adds what `root` and all its descendants hold, hidden ones included (a panel shown later).
+    static void collectTree(const GameObject& root, ContentList& out);
+
+    /// Makes every picture (when `pictures`) and every clip (when `sound`) of `content` that was not made
+    /// before; uploads each picture to `renderer` when there is one. Game thread only.
+    static PrepareStats prepare(const ContentList& content, SDL_Renderer* renderer, bool pictures, bool sound);
+    /// Gathers what every live object of `world` that is active holds (Component::collectContent) and
+    /// prepares it. Hidden objects are left out (a scene holds many it may never show); a component that
+    /// will show some later adds them itself (collectTree).
+    static PrepareStats prepareWorld(const World& world, SDL_Renderer* renderer, bool pictures, bool sound);
+};
+
+}  // namespace engine

@@ -1,0 +1,248 @@
+// Preparing a scene's content before its first frame: pictures and clips made once, on worker threads or on
+// the caller, uploaded to the renderer with their CPU pixels dropped, and nothing left to make during play.
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/Audio.h"
+#include "engine/ContentList.h"
+#include "engine/ContentPreparer.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Render.h"
+#include "engine/SdlRenderContext.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+using namespace engine;
+
+namespace {
+
+// A w x h picture of one colour whose generator counts its runs.
+SpriteRef countedSprite(const std::string& name, std::shared_ptr<std::atomic<int>> runs, int w = 8, int h = 4,
+                        Color c = {200, 40, 20, 255}) {
+    return Sprite::fromGenerator(name, [runs, w, h, c] {
+        ++*runs;
+        Pixmap px(w, h);
+        for (int i = 0; i < w * h; ++i) {
+            px.rgba[i * 4 + 0] = c.r;
+            px.rgba[i * 4 + 1] = c.g;
+            px.rgba[i * 4 + 2] = c.b;
+            px.rgba[i * 4 + 3] = c.a;
+        }
+        return px;
+    });
+}
+
+ClipRef countedClip(const std::string& name, std::shared_ptr<std::atomic<int>> runs) {
+    return AudioClip::fromGenerator(name, 0.01, [runs] {
+        ++*runs;
+        Pcm pcm;
+        pcm.samples.assign(441 * Pcm::kChannels, 100);
+        return pcm;
+    });
+}
+
+/// A software renderer on a small surface, as the headless engine has.
+class SoftwareTarget : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        ctx = std::make_unique<SdlRenderContext>(renderer);  // textures are tracked per context
+    }
+    void TearDown() override {
+        world.clear();
+        ctx.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        ContentPreparer::setThreadCount(-1);
+    }
+    World world;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlRenderContext> ctx;
+};
+
+class PrepareWorld : public SoftwareTarget, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrepareWorld, MakesWhatShownObjectsHoldOnceAndLeavesHiddenOnesAlone) {
+    ContentPreparer::setThreadCount(GetParam());
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    auto hiddenRuns = std::make_shared<std::atomic<int>>(0);
+    auto clipRuns = std::make_shared<std::atomic<int>>(0);
+
+    // Twelve pictures over world sprites and UI images, one shared by two objects, and a hidden object.
+    const SpriteRef shared = countedSprite("shared", runs);
+    for (int i = 0; i < 10; ++i) {
+        GameObject& o = world.createObject("thing" + std::to_string(i));
+        o.addComponent<SpriteRenderer>().sprite = countedSprite("thing" + std::to_string(i), runs, 8 + i, 4);
+    }
+    world.createObject("a").addComponent<SpriteRenderer>().sprite = shared;
+    world.createObject("b").addComponent<Image>().sprite = shared;
+    world.createObject("c").addComponent<Image>().sprite = countedSprite("image", runs);
+    GameObject& hidden = world.createObject("hidden");
+    const SpriteRef never = countedSprite("never", hiddenRuns);
+    hidden.addComponent<Image>().sprite = never;
+    hidden.setActive(false);
+    GameObject& speaker = world.createObject("speaker");
+    speaker.addComponent<AudioSource>().clip = countedClip("tone", clipRuns);
+    world.flushAwake();
+
+    const PrepareStats first = ContentPreparer::prepareWorld(world, renderer, true, true);
+    EXPECT_EQ(runs->load(), 12);
+    EXPECT_EQ(first.sprites, 12u);
+    EXPECT_EQ(first.uploaded, 12u);
+    EXPECT_EQ(first.clips, 1u);
+    EXPECT_EQ(clipRuns->load(), 1);
+    EXPECT_TRUE(speaker.getComponent<AudioSource>()->clip->prepared());
+    EXPECT_EQ(hiddenRuns->load(), 0);
+    EXPECT_FALSE(never->drawn());
+    // The renderer holds them now; their generators can make them again.
+    EXPECT_TRUE(shared->drawn());
+    EXPECT_FALSE(shared->holdsPixels());
+
+    // A second preparing (the next scene, the same cached content) makes nothing again.
+    const PrepareStats again = ContentPreparer::prepareWorld(world, renderer, true, true);
+    EXPECT_EQ(again.sprites, 0u);
+    EXPECT_EQ(again.clips, 0u);
+    EXPECT_EQ(runs->load(), 12);
+    EXPECT_EQ(clipRuns->load(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, PrepareWorld, ::testing::Values(0, 1, 4),
+                         [](const auto& info) { return "threads" + std::to_string(info.param); });
+
+TEST_F(SoftwareTarget, SoundAndPicturesArePreparedOnlyWhenAsked) {
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    auto clipRuns = std::make_shared<std::atomic<int>>(0);
+    ContentList content;
+    content.add(countedSprite("picture", runs));
+    content.add(countedClip("tone", clipRuns));
+    content.add(SpriteRef());  // null entries are ignored
+    ContentPreparer::prepare(content, renderer, false, false);
+    EXPECT_EQ(runs->load(), 0);
+    EXPECT_EQ(clipRuns->load(), 0);
+    ContentPreparer::prepare(content, nullptr, true, false);
+    EXPECT_EQ(runs->load(), 1);
+    EXPECT_TRUE(content.sprites().front()->holdsPixels()) << "no renderer took them";
+    EXPECT_EQ(clipRuns->load(), 0);
+    ContentPreparer::prepare(content, renderer, true, true);
+    EXPECT_EQ(clipRuns->load(), 1);
+    EXPECT_FALSE(content.sprites().front()->holdsPixels()) << "uploaded when the renderer came";
+}
+
+TEST_F(SoftwareTarget, ACollectedTreeIncludesHiddenDescendants) {
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    GameObject& panel = world.createObject("panel");
+    GameObject& child = world.createObject("button", &panel);
+    child.addComponent<Image>().sprite = countedSprite("face", runs);
+    child.setActive(false);
+    panel.setActive(false);
+    world.flushAwake();
+    ContentList content;
+    ContentPreparer::collectTree(panel, content);
+    ASSERT_EQ(content.sprites().size(), 1u);
+    ContentPreparer::prepare(content, renderer, true, false);
+    EXPECT_EQ(runs->load(), 1);
+}
+
+// A sprite whose pixels went to the renderer still draws, and a pixel query draws them again, the same.
+TEST_F(SoftwareTarget, AFreedSpriteStillDrawsAndAnswersPixelQueries) {
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    const SpriteRef sprite = countedSprite("red", runs, 16, 8, {250, 10, 10, 255});
+    ASSERT_NE(sprite->texture(renderer), nullptr);
+    EXPECT_FALSE(sprite->holdsPixels());
+    EXPECT_EQ(sprite->width(), 16);
+    EXPECT_EQ(sprite->height(), 8);
+    EXPECT_EQ(runs->load(), 1);
+
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    ctx->drawSpriteScreen(*sprite, 0, 0, 32, 16, Color{});
+    const auto* px = static_cast<const std::uint8_t*>(surface->pixels) + 8 * surface->pitch + 8 * 4;
+    EXPECT_EQ(px[0], 250);
+    EXPECT_EQ(px[1], 10);
+    EXPECT_EQ(runs->load(), 1) << "drawing with the texture needs no pixels";
+
+    const Pixmap& again = sprite->pixels();
+    EXPECT_EQ(runs->load(), 2);
+    ASSERT_EQ(again.width, 16);
+    EXPECT_EQ(again.pixel(3, 3)[0], 250);
+    EXPECT_EQ(again.pixel(3, 3)[3], 255);
+
+    // A picture given as pixels has nothing to make them again with: it keeps them.
+    const SpriteRef fixed = Sprite::fromPixmap("fixed", std::make_shared<const Pixmap>(Pixmap(4, 4)));
+    ASSERT_NE(fixed->texture(renderer), nullptr);
+    EXPECT_TRUE(fixed->holdsPixels());
+}
+
+TEST(SpritePivot, APivotedGeneratorPlacesThePivotAndItOutlivesThePixels) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    auto ctx = std::make_unique<SdlRenderContext>(renderer);
+    const SpriteRef sprite = Sprite::fromPivotedGenerator("pivoted", [](Vec2& pivot) {
+        pivot = {0.25f, 0.75f};
+        return Pixmap(4, 4);
+    });
+    EXPECT_FALSE(sprite->drawn());
+    EXPECT_FLOAT_EQ(sprite->pivot().x, 0.25f) << "asking for the pivot draws the picture";
+    ASSERT_NE(sprite->texture(renderer), nullptr);
+    EXPECT_FALSE(sprite->holdsPixels());
+    EXPECT_FLOAT_EQ(sprite->pivot().y, 0.75f);
+    ctx.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+// --- the engine's load step ---
+
+/// Shows a picture chosen at start(), as a match controller picks its arena.
+class PicksAtStart : public Component {
+public:
+    SpriteRef choice;
+    void start() override { gameObject().getComponent<Image>()->sprite = choice; }
+};
+
+TEST(EngineLoad, NoGeneratorRunsDuringAFrameAfterTheLoad) {
+    EngineConfig config;
+    config.headless = true;
+    config.prepareContent = true;
+    config.width = 64;
+    config.height = 32;
+    Engine engine(config);
+    ASSERT_TRUE(engine.init());
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    auto chosenRuns = std::make_shared<std::atomic<int>>(0);
+    long long runsWhenFirstDrawn = -1;
+    engine.registerScene("Scene", [&](World& world) {
+        for (int i = 0; i < 6; ++i)
+            world.createObject("s" + std::to_string(i)).addComponent<SpriteRenderer>().sprite =
+                countedSprite("s" + std::to_string(i), runs);
+        GameObject& canvas = world.createObject("canvas");
+        canvas.addComponent<Canvas>();
+        GameObject& picker = world.createObject("picker", &canvas);
+        picker.addComponent<UIRect>();
+        picker.addComponent<Image>();
+        picker.addComponent<PicksAtStart>().choice = countedSprite("chosen", chosenRuns);
+    });
+    engine.loadSceneNow("Scene");
+    EXPECT_EQ(runs->load(), 6) << "made by the load";
+    EXPECT_EQ(chosenRuns->load(), 0);
+    engine.runFrame(1.0f / 60.0f);
+    EXPECT_EQ(chosenRuns->load(), 1) << "what the first starts chose is made before that frame's updates";
+    runsWhenFirstDrawn = Sprite::generatorRuns();
+    for (int i = 0; i < 30; ++i) engine.runFrame(1.0f / 60.0f);
+    ASSERT_TRUE(engine.screenshot(std::string(::testing::TempDir()) + "/content-test.png"));
+    EXPECT_EQ(Sprite::generatorRuns(), runsWhenFirstDrawn);
+    EXPECT_EQ(runs->load(), 6);
+}
+
+}  // namespace

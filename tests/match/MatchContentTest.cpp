@@ -1,0 +1,120 @@
+// The fight scene makes everything it shows before its first frame: nothing is drawn during the match
+// (pause, blows, throws, the end panel), and a second load of the scene reuses what the first one made.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "audio/Sounds.h"
+#include "engine/Audio.h"
+#include "engine/ContentList.h"
+#include "engine/ContentPreparer.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Render.h"
+#include "engine/UI.h"
+#include "fighter/CharacterMovement.h"
+#include "match/GameManager.h"
+#include "match/GameScene.h"
+#include "tests/support/MatchFixture.h"
+
+namespace {
+
+class MatchContent : public MatchFixture {
+protected:
+    /// The fixture's headless engine, but preparing content as a window does.
+    void preparingEngine() {
+        engine.reset();
+        engine::EngineConfig config;
+        config.headless = true;
+        config.prepareContent = true;
+        engine = std::make_unique<engine::Engine>(config);
+        ASSERT_TRUE(engine->init());
+        registerMatchScenes(*engine);
+    }
+
+    /// Whether every picture the shown objects hold has been made.
+    bool everyShownPictureMade() const {
+        bool all = true;
+        engine->world().forEachObject([&](engine::GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            if (auto* image = o.getComponent<engine::Image>(); image && image->sprite && !image->sprite->drawn())
+                all = false;
+            if (auto* r = o.getComponent<engine::SpriteRenderer>(); r && r->sprite && !r->sprite->drawn()) all = false;
+        });
+        return all;
+    }
+};
+
+TEST_F(MatchContent, NothingIsDrawnDuringTheMatchAndTheEndPanel) {
+    preparingEngine();
+    seedNormal(2, 14);
+    build();
+    frames(1);
+    EXPECT_TRUE(everyShownPictureMade());
+    const long long afterLoad = engine::Sprite::generatorRuns();
+
+    untilFightBegins();
+    ASSERT_TRUE(tap("pauseplaybtn"));
+    frames(2);
+    ASSERT_TRUE(tap("pauseplaybtn"));
+    // Blows and a throw spawn effects and a projectile from templates.
+    for (int i = 0; i < 4; ++i) {
+        player().attackfist = true;
+        frames(20);
+    }
+    tap("specialattackbtn");
+    frames(60);
+    knockOut(true);
+    seconds(6.0f);
+    ASSERT_TRUE(visible("gameovernormal") || visible("pauseendpanel"));
+    ASSERT_TRUE(engine->screenshot(dataDir + "/end.png"));
+    EXPECT_TRUE(everyShownPictureMade());
+    EXPECT_EQ(engine::Sprite::generatorRuns(), afterLoad) << "a picture was drawn during play";
+}
+
+TEST_F(MatchContent, ASecondLoadOfTheSceneDrawsNothingAgain) {
+    preparingEngine();
+    seedNormal(4, 6);
+    build();
+    frames(2);
+    const long long afterFirst = engine::Sprite::generatorRuns();
+    engine->loadScene("GameScene");
+    frames(3);
+    EXPECT_EQ(engine::Sprite::generatorRuns(), afterFirst) << "the same fighters and arena come from the cache";
+    EXPECT_TRUE(everyShownPictureMade());
+}
+
+// The clips a load makes: the bank's effects and the one fight piece this pair plays, not the other.
+TEST_F(MatchContent, TheLoadListsTheEffectsAndOnlyTheFightMusicThatWillPlay) {
+    struct Case {
+        int player, opponent;
+        bool special;
+    };
+    for (const Case c : {Case{2, 14, true}, Case{3, 5, false}}) {
+        seedNormal(c.player, c.opponent, "ON");
+        build();
+        frames(1);
+        engine::ContentList content;
+        engine->world().forEachObject([&](engine::GameObject& o) {
+            if (o.activeInHierarchy()) engine::ContentPreparer::collectTree(o, content);
+        });
+        const Sounds* bank = Sounds::instance.get();
+        ASSERT_NE(bank, nullptr);
+        auto listed = [&](const engine::ClipRef& clip) {
+            for (const auto& c : content.clips())
+                if (c == clip) return true;
+            return false;
+        };
+        EXPECT_TRUE(listed(bank->punch[1]));
+        EXPECT_TRUE(listed(bank->block));
+        EXPECT_TRUE(listed(bank->aplause));
+        EXPECT_EQ(listed(bank->zaroviaBackground), c.special) << c.player << " v " << c.opponent;
+        EXPECT_EQ(listed(bank->background), !c.special) << c.player << " v " << c.opponent;
+        EXPECT_FALSE(listed(bank->gunshot)) << "no part of the game plays it";
+        engine->loadScene("FirstScene");
+        frames(1);
+    }
+}
+
+}  // namespace
