@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "frontend/ChoiceScreens.h"
 #include "frontend/StartupScreen.h"
 
 void registerFrontendScenes(engine::Engine& engine) {
@@ -21,4 +22,5 @@ void registerFrontendScenes(engine::Engine& engine) {
     });
     // Until the menus exist, the main menu's place is the title screen with a way into a new match.
     engine.registerScene(SceneNames::firstScene, StartupScreen::buildWithPlay);
+    registerChoiceScenes(engine);
 }
