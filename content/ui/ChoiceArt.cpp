@@ -56,9 +56,6 @@ int checked(int fighter) {
     return 0;
 }
 
-// Art is drawn in pixel units with y up; this maps it onto a picture of height h.
-Affine2 pixelSpace(int h) { return Affine2{1, 0, 0, -1, 0, static_cast<float>(h)}; }
-
 // Every picture drawn when first shown, one sprite per key for the process.
 SpriteRef cached(const std::string& key, std::function<Pixmap()> draw) {
     static std::map<std::string, SpriteRef> cache;
@@ -67,11 +64,12 @@ SpriteRef cached(const std::string& key, std::function<Pixmap()> draw) {
     return cache[key] = engine::Sprite::fromGenerator(key, std::move(draw));
 }
 
-Pixmap render(int w, int h, const std::function<void(VectorArt&)>& paint) {
+// Draws art laid out for w x h pixels into a picture `scale` times that size.
+Pixmap render(int w, int h, const std::function<void(VectorArt&)>& paint, float scale = 1.0f) {
     VectorArt art;
     paint(art);
-    Pixmap px(w, h);
-    art.render(px, pixelSpace(h));
+    Pixmap px(static_cast<int>(w * scale), static_cast<int>(h * scale));
+    art.render(px, Affine2{scale, 0, 0, -scale, 0, h * scale});
     return px;
 }
 
@@ -155,6 +153,7 @@ const std::string& ChoiceArt::weaponName(int fighter) { return kWeapons[static_c
 SpriteRef ChoiceArt::backdrop() {
     return cached("choiceBackdrop", [] {
         constexpr int W = 2520, H = 1080;
+        // Soft and without outlines, so drawn at half size and shown stretched: a quarter of the work.
         return render(W, H, [](VectorArt& a) {
             const Color wall{24, 21, 38, 255}, far{32, 28, 50, 255}, floor{40, 35, 60, 255};
             a.fill(Path::roundRect({0, 0}, {W, H}, 0), wall);
@@ -179,7 +178,7 @@ SpriteRef ChoiceArt::backdrop() {
                 const float x = 210.0f * i;
                 a.fill(Path::polygon({{x, 0}, {x + 8, 0}, {x + 108, 244}, {x + 100, 244}}), withAlpha(wall, 120));
             }
-        });
+        }, 0.5f);
     });
 }
 

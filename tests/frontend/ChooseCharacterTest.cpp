@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/ui/ChoiceArt.h"
+#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/UI.h"
@@ -55,6 +56,13 @@ TEST_F(ChooseCharacterTest, ExactlyTheChosenFightersDisplayIsShownAndTheCardDesc
     EXPECT_EQ(card(), content::ChoiceArt::description(4));
     EXPECT_EQ(cardText("Name"), "VeeBrax");
     EXPECT_EQ(cardText("Weapon"), "Special: " + content::ChoiceArt::weaponName(4));
+    // The display is the fighter's own puppet, breathing in its idle pose.
+    auto* animator = object("objects4")->getComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->currentState(), "Idle");
+    const auto before = animator->pose();
+    seconds(0.4f);
+    EXPECT_NE(animator->pose(), before);
 
     tap("ActivateFighter4");  // the same again keeps it up
     frames(1);
