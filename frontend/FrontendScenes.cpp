@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "frontend/ChoiceScreens.h"
 #include "frontend/ControlsLayoutManager.h"
 #include "frontend/ControlsLayoutScreen.h"
 #include "frontend/MenuScenes.h"
@@ -23,5 +24,6 @@ void registerFrontendScenes(engine::Engine& engine) {
         opener.invoke("open", 0.0f);
     });
     registerMenuScenes(engine);
+    registerChoiceScenes(engine);
     engine.registerScene(ControlsLayoutManager::sceneName, &ControlsLayoutScreen::build);
 }

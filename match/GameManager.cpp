@@ -137,7 +137,10 @@ void GameManager::start() {
         b = getFightNumber(SettingsStore::GetInt(StoredKeys::arcadeFighterChoose));
     else
         b = SettingsStore::GetInt(StoredKeys::background);
-    setPicture(background, entry(backgrounds, b, "background"));
+    const engine::SpriteRef arena = entry(backgrounds, b, "background");
+    setPicture(background, arena);
+    // Which arena the match is fought in: the choice screens and the ladder lead here.
+    engine::Trace::event("arena", {{"background", b}, {"sprite", arena ? arena->name() : std::string()}});
 
     int p = 0, o = 0;
     fightIndices(p, o);

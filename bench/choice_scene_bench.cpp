@@ -1,0 +1,79 @@
+// The scene change from the menu's place to the fighter screen: "ChooseACharacter" is asked for, built at the
+// end of that frame and run through its first frame (start-ups and updates), headless; then the same with
+// the first picture drawn. The menu's place is an empty scene, so the figure is the fighter screen's own. The first draw of each picture of the screen (portraits, puppet parts, cards)
+// happens once per process; the cold case measures it on its own.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "data/SceneNames.h"
+#include "data/StoredKeys.h"
+#include "engine/Engine.h"
+#include "engine/Store.h"
+#include "engine/World.h"
+#include "frontend/FrontendScenes.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A store in a fresh directory, removed again at the end.
+class TempStore {
+public:
+    TempStore() {
+        char pattern[] = "/tmp/zanfray-bench-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        m_dir = made ? made : "/tmp";
+        m_store = std::make_unique<engine::Store>(m_dir);
+        engine::Store::setCurrent(m_store.get());
+        m_store->setString(StoredKeys::arcadeOrNormal, StoredKeys::normal);
+        m_store->setString(StoredKeys::soundOFFON, StoredKeys::off);
+    }
+    ~TempStore() {
+        engine::Store::setCurrent(nullptr);
+        m_store.reset();
+        std::error_code ignored;
+        if (m_dir != "/tmp") std::filesystem::remove_all(m_dir, ignored);
+    }
+
+private:
+    std::string m_dir;
+    std::unique_ptr<engine::Store> m_store;
+};
+
+void changeToFighterScreen(benchmark::State& state, bool draw) {
+    TempStore temp;
+    engine::Engine eng(engine::EngineConfig{.headless = true, .width = 1920, .height = 1080});
+    if (!eng.init()) {
+        state.SkipWithError("the headless engine did not start");
+        return;
+    }
+    registerFrontendScenes(eng);
+    // The menu's place, kept light: what is measured is the fighter screen's build and first frame.
+    eng.registerScene(SceneNames::firstScene, [](engine::World& world) { world.createObject("Menu"); });
+    for (auto _ : state) {
+        state.PauseTiming();
+        eng.loadSceneNow(SceneNames::firstScene);
+        eng.runFrame(kFrame);
+        state.ResumeTiming();
+        eng.loadScene(SceneNames::chooseACharacter);
+        eng.runFrame(kFrame);  // the change: the menu ends, the fighter screen is built
+        eng.runFrame(kFrame);  // its first frame
+        if (draw) eng.render();
+    }
+    if (eng.activeScene() != SceneNames::chooseACharacter) state.SkipWithError("the fighter screen did not open");
+}
+
+void BM_ChangeToFighterScreen(benchmark::State& state) { changeToFighterScreen(state, false); }
+void BM_ChangeToFighterScreenDrawn(benchmark::State& state) { changeToFighterScreen(state, true); }
+
+// Registered first: the process's very first change and draw, before any picture is cached.
+BENCHMARK(BM_ChangeToFighterScreenDrawn)->Name("BM_ChangeToFighterScreenDrawn/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeToFighterScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeToFighterScreenDrawn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
