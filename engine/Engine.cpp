@@ -11,6 +11,7 @@
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Movie.h"
 #include "engine/Physics.h"
 #include "engine/Pixmap.h"
 #include "engine/Random.h"
@@ -41,6 +42,7 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+    Movie::stop();  // its picture lives on this engine's renderer
     m_world->clear();
     m_ctx.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
@@ -214,6 +216,18 @@ void Engine::runFrame(float dt) {
     // (1) input
     pollEvents();
 
+    // A playing movie holds the game's frames: only the clock, the input and the movie go on. A desktop skips
+    // it with Escape, Enter or a controller's Start; touch never does.
+    if (Movie::playing()) {
+        if (Input::keyDown("Escape") || Input::keyDown("Return") || Input::padDown(PadButton::Start)) Movie::stop();
+        if (Movie::playing() && m_ctx) {
+            Movie::frame(dt, *m_ctx);
+            if (!m_config.headless) SDL_RenderPresent(m_renderer);
+            Input::beginFrame();
+            return;
+        }
+    }
+
     // (2) physics at a fixed step from the accumulator
     m_accumulator += dt;
     int steps = 0;
@@ -273,8 +287,12 @@ void Engine::run(const std::function<bool()>& beforeFrame) {
 
 void Engine::render() {
     if (!m_renderer || !m_ctx) return;
-    renderWorld(*m_world, *m_ctx);
-    UISystem::draw(*m_world, *m_ctx);
+    if (Movie::playing()) {
+        Movie::frame(0.0f, *m_ctx);
+    } else {
+        renderWorld(*m_world, *m_ctx);
+        UISystem::draw(*m_world, *m_ctx);
+    }
     SDL_RenderPresent(m_renderer);
 }
 
