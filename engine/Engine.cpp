@@ -220,7 +220,8 @@ void Engine::runFrame(float dt) {
     // it with Escape, Enter or a controller's Start; touch never does.
     if (Movie::playing()) {
         if (Input::keyDown("Escape") || Input::keyDown("Return") || Input::padDown(PadButton::Start)) Movie::stop();
-        if (Movie::playing() && m_ctx) {
+        if (Movie::playing() && !m_ctx) Movie::stop();  // nothing to show it on
+        if (Movie::playing()) {
             Movie::frame(dt, *m_ctx);
             if (!m_config.headless) SDL_RenderPresent(m_renderer);
             Input::beginFrame();
