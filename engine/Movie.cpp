@@ -100,10 +100,17 @@ void draw(Playback& movie, RenderContext& ctx) {
     if (!renderer) return;
     const int sw = ctx.screenWidth();
     const int sh = ctx.screenHeight();
-    const Movie::Rect rect = Movie::fillRect(movie.decoder.width(), movie.decoder.height(), sw, sh);
-    // The picture is scaled once, by the decoder's scaler, to the size it covers; the copy is then 1:1.
-    const int w = std::max(1, static_cast<int>(std::lround(rect.w)));
-    const int h = std::max(1, static_cast<int>(std::lround(rect.h)));
+    // Only what shows is scaled: the part of the picture inside the screen, straight to the screen's size.
+    const int mw = movie.decoder.width();
+    const int mh = movie.decoder.height();
+    const Movie::Rect rect = Movie::fillRect(mw, mh, sw, sh);
+    const float scale = rect.w / static_cast<float>(mw);
+    const int w = std::max(1, sw);
+    const int h = std::max(1, sh);
+    const MovieDecoder::Area part{static_cast<int>(std::lround(-rect.x / scale)),
+                                  static_cast<int>(std::lround(-rect.y / scale)),
+                                  static_cast<int>(std::lround(static_cast<float>(sw) / scale)),
+                                  static_cast<int>(std::lround(static_cast<float>(sh) / scale))};
     const bool textureGone = movie.texture && !SdlRenderContext::textureAlive(movie.textureRenderer,
                                                                              movie.textureGeneration);
     if (textureGone) movie.texture = nullptr;
@@ -117,20 +124,21 @@ void draw(Playback& movie, RenderContext& ctx) {
         movie.pictureChanged = true;
         if (movie.texture) SDL_SetTextureBlendMode(movie.texture, SDL_BLENDMODE_NONE);
     }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (!movie.texture) return;
+    if (!movie.texture) {  // black where the picture cannot be shown
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        return;
+    }
     if (movie.pictureChanged) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(movie.texture, nullptr, &pixels, &pitch) == 0) {
-            movie.decoder.convert(static_cast<std::uint8_t*>(pixels), pitch, w, h);
+            movie.decoder.convert(part, static_cast<std::uint8_t*>(pixels), pitch, w, h);
             SDL_UnlockTexture(movie.texture);
             movie.pictureChanged = false;
         }
     }
-    const SDL_Rect dst{static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)), w, h};
-    SDL_RenderCopy(renderer, movie.texture, nullptr, &dst);
+    SDL_RenderCopy(renderer, movie.texture, nullptr, nullptr);
 }
 
 }  // namespace

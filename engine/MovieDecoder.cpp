@@ -7,6 +7,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -177,15 +178,46 @@ bool MovieDecoder::finished(double clock) const {
     return !m_nextValid && clock + 1e-6 >= m_currentTime + m_frameDuration;
 }
 
-void MovieDecoder::convert(std::uint8_t* pixels, int pitch, int w, int h) {
+void MovieDecoder::convert(Area part, std::uint8_t* pixels, int pitch, int w, int h) {
     if (!m_current || w <= 0 || h <= 0) return;
-    m_scaler = sws_getCachedContext(m_scaler, m_current->width, m_current->height,
-                                    static_cast<AVPixelFormat>(m_current->format), w, h, AV_PIX_FMT_RGBA,
-                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
+    const AVPixelFormat format = static_cast<AVPixelFormat>(m_current->format);
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+    const std::uint8_t* planes[4] = {};
+    int strides[4] = {};
+    for (int p = 0; p < 4; ++p) {
+        planes[p] = m_current->data[p];
+        strides[p] = m_current->linesize[p];
+    }
+    // Cropping moves each plane's start to the part's corner; formats whose pixels are not whole bytes per
+    // plane (bit-packed, paletted) are converted whole.
+    const bool croppable = desc && !(desc->flags & (AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_PAL));
+    if (!croppable) part = {0, 0, m_current->width, m_current->height};
+    const int alignX = croppable ? 1 << desc->log2_chroma_w : 1;
+    const int alignY = croppable ? 1 << desc->log2_chroma_h : 1;
+    part.x = std::clamp(part.x - part.x % alignX, 0, m_current->width - 1);
+    part.y = std::clamp(part.y - part.y % alignY, 0, m_current->height - 1);
+    part.w = std::clamp(part.w, 1, m_current->width - part.x);
+    part.h = std::clamp(part.h, 1, m_current->height - part.y);
+    if (croppable && (part.x > 0 || part.y > 0)) {
+        for (int c = 0; c < desc->nb_components; ++c) {
+            const AVComponentDescriptor& comp = desc->comp[c];
+            const bool chroma = (c == 1 || c == 2) && !(desc->flags & AV_PIX_FMT_FLAG_RGB);
+            const int x = chroma ? part.x >> desc->log2_chroma_w : part.x;
+            const int y = chroma ? part.y >> desc->log2_chroma_h : part.y;
+            // Each plane moves once, by the first component it holds.
+            bool first = true;
+            for (int earlier = 0; earlier < c; ++earlier) first = first && desc->comp[earlier].plane != comp.plane;
+            if (first)
+                planes[comp.plane] = m_current->data[comp.plane] + static_cast<std::ptrdiff_t>(y) * strides[comp.plane] +
+                                     static_cast<std::ptrdiff_t>(x) * comp.step;
+        }
+    }
+    m_scaler = sws_getCachedContext(m_scaler, part.w, part.h, format, w, h, AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr,
+                                    nullptr, nullptr);
     if (!m_scaler) return;
-    std::uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
-    int pitches[4] = {pitch, 0, 0, 0};
-    sws_scale(m_scaler, m_current->data, m_current->linesize, 0, m_current->height, planes, pitches);
+    std::uint8_t* out[4] = {pixels, nullptr, nullptr, nullptr};
+    int outPitches[4] = {pitch, 0, 0, 0};
+    sws_scale(m_scaler, planes, strides, 0, part.h, out, outPitches);
 }
 
 Pcm MovieDecoder::decodeSound(const std::string& path) {

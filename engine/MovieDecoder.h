@@ -40,8 +40,14 @@ public:
     /// Whether the last picture has been made current and the clock has passed its end.
     bool finished(double clock) const;
 
-    /// Converts the current picture to RGBA (bytes R, G, B, A) scaled to `w` x `h`, rows `pitch` bytes apart.
-    void convert(std::uint8_t* pixels, int pitch, int w, int h);
+    /// A part of the picture, in its pixels.
+    struct Area {
+        int x, y, w, h;
+    };
+    /// Converts the `part` of the current picture to RGBA (bytes R, G, B, A) scaled to `w` x `h`, rows `pitch`
+    /// bytes apart; only that part is read, so a cropped picture costs only what shows. The part's corner is
+    /// moved back to the colour planes' grid where the format needs it.
+    void convert(Area part, std::uint8_t* pixels, int pitch, int w, int h);
 
     /// The whole sound track of the file as 44100 Hz stereo S16 PCM; empty when the file has none or it
     /// cannot be decoded (the movie then plays silently).
