@@ -5,6 +5,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Movie.h"
+#include "engine/MovieDecoder.h"
 #include "engine/Pixmap.h"
 #include "engine/Render.h"
 #include "engine/Trace.h"
@@ -292,4 +295,15 @@ TEST_F(MovieTest, PlayingAgainEndsTheMovieBeforeAndAnEngineGoingAwayEndsItToo) {
     const int updates = counter->updates;
     frame();
     EXPECT_EQ(counter->updates, updates + 1);
+}
+
+TEST(MovieSound, TheSoundTrackDecodesToMixerPcmAndAFileWithoutOneGivesSilence) {
+    const Pcm pcm = MovieDecoder::decodeSound(kTinyMovie);
+    // The fixture's track is a 0.6 s tone: about that long at the mixer's rate, and not silent.
+    EXPECT_NEAR(pcm.seconds(), kTinyLength, 0.05);
+    int loudest = 0;
+    for (std::int16_t s : pcm.samples) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
+    EXPECT_GT(loudest, 1000);
+
+    EXPECT_EQ(MovieDecoder::decodeSound("/nonexistent/movie.mp4").frames(), 0u);
 }
