@@ -2,10 +2,10 @@
 // scale and draw it, against the picture's own duration (1/30 s for the committed movie), which playback must
 // stay under. Each iteration moves the movie on by exactly one picture, so the time per iteration is the time
 // per picture; `budget_ms` is the picture's duration beside it.
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -17,7 +17,8 @@ const std::string kMovie = std::string(ZANFRAY_SOURCE_DIR) + "/assets/introvideo
 constexpr double kPicture = 1.0 / 30.0;  // the committed movie's picture duration, seconds
 
 std::unique_ptr<engine::Engine> startEngine(int width, int height) {
-    auto engine = std::make_unique<engine::Engine>(engine::EngineConfig{.headless = true, .width = width, .height = height});
+    auto engine = std::make_unique<engine::Engine>(
+        engine::EngineConfig{.headless = true, .width = width, .height = height});
     if (!engine->init()) return nullptr;
     engine->registerScene("Empty", [](engine::World&) {});
     engine->loadSceneNow("Empty");
@@ -40,7 +41,7 @@ void playback(benchmark::State& state, bool draw) {
             state.ResumeTiming();
         }
         engine->runFrame(static_cast<float>(kPicture));  // headless: decodes the next picture, draws nothing
-        if (draw) engine->render();                       // scales it to the screen and draws it
+        if (draw) engine->render();                      // scales it to the screen and draws it
         ++pictures;
     }
     engine::Movie::stop();

@@ -19,13 +19,13 @@ Movie::Rect Movie::fillRect(int mw, int mh, int sw, int sh) {
 // The desktop plays movies with FFmpeg; the web build brings its own playback (a video element).
 #ifndef __EMSCRIPTEN__
 
-#include <SDL2/SDL.h>
-
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 #include <vector>
+
+#include <SDL2/SDL.h>
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -56,7 +56,8 @@ struct Playback {
     std::uint64_t channelEpoch = 0;
 
     ~Playback() {
-        if (texture && SdlRenderContext::textureAlive(textureRenderer, textureGeneration)) SDL_DestroyTexture(texture);
+        if (texture && SdlRenderContext::textureAlive(textureRenderer, textureGeneration))
+            SDL_DestroyTexture(texture);
         if (channel >= 0 && AudioSystem::isOpen() && AudioSystem::epoch() == channelEpoch)
             AudioSystem::releaseChannel(channel);
     }
@@ -111,12 +112,13 @@ void draw(Playback& movie, RenderContext& ctx) {
                                   static_cast<int>(std::lround(-rect.y / scale)),
                                   static_cast<int>(std::lround(static_cast<float>(sw) / scale)),
                                   static_cast<int>(std::lround(static_cast<float>(sh) / scale))};
-    const bool textureGone = movie.texture && !SdlRenderContext::textureAlive(movie.textureRenderer,
-                                                                             movie.textureGeneration);
+    const bool textureGone =
+        movie.texture && !SdlRenderContext::textureAlive(movie.textureRenderer, movie.textureGeneration);
     if (textureGone) movie.texture = nullptr;
     if (!movie.texture || movie.textureRenderer != renderer || movie.textureW != w || movie.textureH != h) {
         if (movie.texture) SDL_DestroyTexture(movie.texture);
-        movie.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+        movie.texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
         movie.textureRenderer = renderer;
         movie.textureGeneration = SdlRenderContext::textureGeneration(renderer);
         movie.textureW = w;
@@ -160,7 +162,8 @@ bool Movie::play(const std::string& file) {
             movie->sound = AudioClip::fromPcm(file, std::move(pcm));
             movie->channel = AudioSystem::acquireChannel();
             movie->channelEpoch = AudioSystem::epoch();
-            if (movie->channel >= 0) AudioSystem::playOnChannel(movie->channel, *movie->sound, false, 0.0, 1.0f);
+            if (movie->channel >= 0)
+                AudioSystem::playOnChannel(movie->channel, *movie->sound, false, 0.0, 1.0f);
         }
     }
     g_playing = std::move(movie);
@@ -183,7 +186,8 @@ void Movie::frame(float dt, RenderContext& ctx) {
             movie.pictureChanged = true;
         }
     }
-    // Headless frames are not shown: the picture is scaled and drawn only when one is rendered (a screenshot).
+    // Headless frames are not shown: the picture is scaled and drawn only when one is rendered (a
+    // screenshot).
     const Engine* engine = Engine::current();
     if (dt <= 0.0f || !engine || !engine->headless()) draw(movie, ctx);
     if (movie.decoder.finished(movie.clock)) finish();

@@ -3,13 +3,14 @@
 #include "engine/MovieDecoder.h"
 
 extern "C" {
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -206,14 +207,16 @@ void MovieDecoder::convert(Area part, std::uint8_t* pixels, int pitch, int w, in
             const int y = chroma ? part.y >> desc->log2_chroma_h : part.y;
             // Each plane moves once, by the first component it holds.
             bool first = true;
-            for (int earlier = 0; earlier < c; ++earlier) first = first && desc->comp[earlier].plane != comp.plane;
+            for (int earlier = 0; earlier < c; ++earlier)
+                first = first && desc->comp[earlier].plane != comp.plane;
             if (first)
-                planes[comp.plane] = m_current->data[comp.plane] + static_cast<std::ptrdiff_t>(y) * strides[comp.plane] +
+                planes[comp.plane] = m_current->data[comp.plane] +
+                                     static_cast<std::ptrdiff_t>(y) * strides[comp.plane] +
                                      static_cast<std::ptrdiff_t>(x) * comp.step;
         }
     }
-    m_scaler = sws_getCachedContext(m_scaler, part.w, part.h, format, w, h, AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr,
-                                    nullptr, nullptr);
+    m_scaler = sws_getCachedContext(m_scaler, part.w, part.h, format, w, h, AV_PIX_FMT_RGBA,
+                                    SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_scaler) return;
     std::uint8_t* out[4] = {pixels, nullptr, nullptr, nullptr};
     int outPitches[4] = {pitch, 0, 0, 0};
@@ -229,8 +232,9 @@ Pcm MovieDecoder::decodeSound(const std::string& path) {
 
     SwrContext* resampler = nullptr;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, Pcm::kSampleRate, &reader.codec->ch_layout,
-                            reader.codec->sample_fmt, reader.codec->sample_rate, 0, nullptr) < 0 ||
+    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, Pcm::kSampleRate,
+                            &reader.codec->ch_layout, reader.codec->sample_fmt, reader.codec->sample_rate, 0,
+                            nullptr) < 0 ||
         swr_init(resampler) < 0) {
         swr_free(&resampler);
         return pcm;
@@ -243,8 +247,8 @@ Pcm MovieDecoder::decodeSound(const std::string& path) {
         const std::size_t at = pcm.samples.size();
         pcm.samples.resize(at + static_cast<std::size_t>(room) * Pcm::kChannels);
         std::uint8_t* out = reinterpret_cast<std::uint8_t*>(pcm.samples.data() + at);
-        const int made = swr_convert(resampler, &out, room, in ? const_cast<const std::uint8_t**>(in->extended_data)
-                                                               : nullptr,
+        const int made = swr_convert(resampler, &out, room,
+                                     in ? const_cast<const std::uint8_t**>(in->extended_data) : nullptr,
                                      in ? in->nb_samples : 0);
         pcm.samples.resize(at + static_cast<std::size_t>(std::max(made, 0)) * Pcm::kChannels);
     };

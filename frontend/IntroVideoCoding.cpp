@@ -1,8 +1,9 @@
 #include "frontend/IntroVideoCoding.h"
 
-#include "data/SceneNames.h"
 #include "engine/Engine.h"
 #include "engine/Movie.h"
+
+#include "data/SceneNames.h"
 
 void IntroVideoCoding::start() {
     if (m_begun) return;

@@ -5,8 +5,6 @@
 //
 // Usage: make_movie SOUND.wav > frames.rgba
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "content/sound/SynthCatalogue.h"
-#include "content/ui/MatchArt.h"
-#include "content/ui/UiPalette.h"
+#include <SDL2/SDL.h>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Pcm.h"
@@ -27,6 +24,10 @@
 #include "engine/Trace.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+
+#include "content/sound/SynthCatalogue.h"
+#include "content/ui/MatchArt.h"
+#include "content/ui/UiPalette.h"
 #include "fighter/CharacterMovement.h"
 #include "fighter/TestArena.h"
 #include "ui/Widgets.h"
@@ -37,16 +38,16 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kFramesPerSecond = 30;
 constexpr int kEngineFramesPerPicture = 60 / kFramesPerSecond;
-constexpr double kLength = 8.0;         // seconds
-constexpr double kFightFrom = 2.0;      // the opening title has cleared by then
-constexpr double kFightUntil = 6.2;     // the closing title starts covering the fight
-constexpr int kArena = 5;               // the arena the fight is in
-constexpr std::uint64_t kSeed = 5;      // a fight with blows landing on both sides
+constexpr double kLength = 8.0;      // seconds
+constexpr double kFightFrom = 2.0;   // the opening title has cleared by then
+constexpr double kFightUntil = 6.2;  // the closing title starts covering the fight
+constexpr int kArena = 5;            // the arena the fight is in
+constexpr std::uint64_t kSeed = 5;   // a fight with blows landing on both sides
 constexpr int kLeftFighter = 0;
 constexpr int kRightFighter = 4;
 constexpr float kAttackEvery = 0.75f;  // seconds between a side's blows
-constexpr float kWideView = 5.0f;       // the arena's camera half height
-constexpr float kCloseView = 4.1f;      // the fight seen closer
+constexpr float kWideView = 5.0f;      // the arena's camera half height
+constexpr float kCloseView = 4.1f;     // the fight seen closer
 
 float clamp01(double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); }
 float smooth(double v) {
@@ -55,7 +56,9 @@ float smooth(double v) {
 }
 /// 0 before `from`, rising to 1 over `rise` seconds.
 float ramp(double t, double from, double rise) { return smooth((t - from) / rise); }
-unsigned char alphaOf(float a) { return static_cast<unsigned char>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f)); }
+unsigned char alphaOf(float a) {
+    return static_cast<unsigned char>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+}
 
 /// Moves the pictures of the trailer by the clock: the title in and out, the veil over the arena, the camera
 /// closing in on the fighters while they trade blows.
@@ -76,13 +79,16 @@ public:
         for (engine::Handle* h : {&title, &titleShadow}) {
             if (auto* o = h->get()) {
                 o->setLocalScale({grow, grow, 1.0f});
-                if (auto* text = o->getComponent<engine::Text>()) text->color.a = alphaOf(shown * (1.0f - blackout));
+                if (auto* text = o->getComponent<engine::Text>())
+                    text->color.a = alphaOf(shown * (1.0f - blackout));
             }
         }
         if (auto* o = title.get())
-            if (auto* text = o->getComponent<engine::Text>()) text->outline.a = alphaOf(shown * (1.0f - blackout));
+            if (auto* text = o->getComponent<engine::Text>())
+                text->outline.a = alphaOf(shown * (1.0f - blackout));
         if (auto* o = rule.get()) {
-            const float width = ramp(t, 0.7, 0.7) * (1.0f - ramp(t, 1.6, 0.45)) + ramp(t, kFightUntil + 0.3, 0.6);
+            const float width =
+                ramp(t, 0.7, 0.7) * (1.0f - ramp(t, 1.6, 0.45)) + ramp(t, kFightUntil + 0.3, 0.6);
             o->setLocalScale({std::max(width, 0.001f), 1.0f, 1.0f});
             setImageAlpha(rule, std::min(width, 1.0f) * (1.0f - blackout));
         }
@@ -137,16 +143,18 @@ void buildTrailer(engine::World& world) {
     canvas.addComponent<engine::Canvas>();
     engine::GameObject& veil = ui::object(world, "Veil", canvas, ui::stretch());
     ui::addImage(veil, nullptr, engine::Color{8, 6, 14, 255}, false);
-    engine::GameObject& shadow =
-        ui::label(world, "TitleShadow", canvas, ui::at({0.5f, 0.5f}, {12, 48}, {1800, 340}), "ZANFRAY", 260, true);
+    engine::GameObject& shadow = ui::label(world, "TitleShadow", canvas,
+                                           ui::at({0.5f, 0.5f}, {12, 48}, {1800, 340}), "ZANFRAY", 260, true);
     shadow.getComponent<engine::Text>()->color = content::UiPalette::accent;
     shadow.getComponent<engine::Text>()->outline = {0, 0, 0, 0};
     engine::GameObject& title =
         ui::label(world, "Title", canvas, ui::at({0.5f, 0.5f}, {0, 60}, {1800, 340}), "ZANFRAY", 260, true);
-    engine::GameObject& rule = ui::object(world, "TitleRule", canvas, ui::at({0.5f, 0.5f}, {0, -120}, {620, 8}));
+    engine::GameObject& rule =
+        ui::object(world, "TitleRule", canvas, ui::at({0.5f, 0.5f}, {0, -120}, {620, 8}));
     ui::addImage(rule, nullptr, content::UiPalette::accent, false);
-    engine::GameObject& subtitle = ui::label(world, "Subtitle", canvas, ui::at({0.5f, 0.5f}, {0, -190}, {1800, 90}),
-                                             "FIFTEEN FIGHTERS  \u00b7  ONE LADDER", 54, false);
+    engine::GameObject& subtitle =
+        ui::label(world, "Subtitle", canvas, ui::at({0.5f, 0.5f}, {0, -190}, {1800, 90}),
+                  "FIFTEEN FIGHTERS  \u00b7  ONE LADDER", 54, false);
 
     auto& director = world.createObject("TrailerDirector").addComponent<TrailerDirector>();
     director.camera = made.camera;
@@ -180,8 +188,8 @@ std::vector<std::int16_t> soundTrack(const std::vector<double>& hits) {
     for (std::size_t f = 0; f < frames; ++f) {
         const double t = static_cast<double>(f) / engine::Pcm::kSampleRate;
         // Music in over a quarter second, out over the last 1.6 s.
-        const float fade = static_cast<float>(std::min(std::clamp(t / 0.25, 0.0, 1.0),
-                                                       std::clamp((kLength - 0.05 - t) / 1.6, 0.0, 1.0)));
+        const float fade = static_cast<float>(
+            std::min(std::clamp(t / 0.25, 0.0, 1.0), std::clamp((kLength - 0.05 - t) / 1.6, 0.0, 1.0)));
         for (int c = 0; c < 2; ++c) {
             const float v = std::tanh(mix[f * 2 + c] * fade * 1.7f);
             out[f * 2 + c] = static_cast<std::int16_t>(std::lround(v * 30000.0f));

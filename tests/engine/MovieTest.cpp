@@ -1,10 +1,6 @@
 // Full-screen movie playback: where the picture goes, how it holds the game's frames, how it ends (its last
 // picture, a skip key) and what a file that cannot play does. The movie is a committed six-picture fixture
 // (64x36, 10 a second, with a sound track).
-#include <gtest/gtest.h>
-
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Movie.h"
@@ -22,6 +21,7 @@
 #include "engine/Render.h"
 #include "engine/Trace.h"
 #include "engine/World.h"
+
 #include "tests/support/GameTestState.h"
 
 using namespace engine;
@@ -87,7 +87,8 @@ protected:
     Color pixelAt(int x, int y) const {
         engine->render();
         Pixmap p(engine->screenWidth(), engine->screenHeight());
-        SDL_RenderReadPixels(engine->sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), p.width * 4);
+        SDL_RenderReadPixels(engine->sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, p.rgba.data(),
+                             p.width * 4);
         const std::size_t i = (static_cast<std::size_t>(y) * p.width + x) * 4;
         return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2], p.rgba[i + 3]};
     }
@@ -155,7 +156,8 @@ TEST_F(MovieTest, HoldsTheGameUntilItsLastPictureHasPlayedWhileTheClockGoesOn) {
 
     const auto movie = traced("movie");
     ASSERT_EQ(movie.size(), 2u);
-    EXPECT_NE(movie[0].find("\"phase\":\"start\",\"file\":\"" + kTinyMovie + "\""), std::string::npos) << movie[0];
+    EXPECT_NE(movie[0].find("\"phase\":\"start\",\"file\":\"" + kTinyMovie + "\""), std::string::npos)
+        << movie[0];
     EXPECT_NE(movie[1].find("\"phase\":\"end\""), std::string::npos) << movie[1];
     EXPECT_NE(movie[1].find("\"frames\":" + std::to_string(kTinyPictures)), std::string::npos) << movie[1];
 
@@ -172,7 +174,8 @@ TEST_F(MovieTest, ARenderedFrameShowsThePictureFillingTheScreenInsteadOfTheGame)
     EXPECT_TRUE(isMagenta(pixelAt(120, 90))) << "the game's camera clears in magenta";
     ASSERT_TRUE(Movie::play(kTinyMovie));
     for (int i = 0; i < 10; ++i) frame();
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {239, 0}, {0, 179}, {239, 179}, {120, 90}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{0, 0}, {239, 0}, {0, 179}, {239, 179}, {120, 90}}) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         const Color c = pixelAt(x, y);
         EXPECT_FALSE(isMagenta(c));
@@ -232,7 +235,8 @@ TEST_F(MovieTest, AFileThatCannotPlayLogsOneLineAndTheGameGoesOn) {
         {"missing among the game's files", "no-such-movie.mp4", "no such file"},
         {"empty", writeFile("empty.mp4", ""), "empty"},
         {"garbage bytes", writeFile("garbage.mp4", garbage), "cannot play the movie"},
-        {"a sound file", writeFile("sound.mp4", "RIFF$\0\0\0WAVEfmt not really a sound"), "cannot play the movie"},
+        {"a sound file", writeFile("sound.mp4", "RIFF$\0\0\0WAVEfmt not really a sound"),
+         "cannot play the movie"},
         {"text", writeFile("text.mp4", "this is not a movie\n"), "cannot play the movie"},
     };
     for (const Case& c : cases) {

@@ -1,14 +1,15 @@
 // The start-up scene: its movie plays first, the main menu loads only after the movie's last picture.
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Movie.h"
+
 #include "frontend/FrontendScenes.h"
 #include "tests/support/GameTestState.h"
 
@@ -67,7 +68,8 @@ TEST_F(IntroVideoTest, TheMenuLoadsTwoFramesAfterTheMovieHasPlayedToItsEnd) {
     const auto lines = story();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[0].find("\"name\":\"Startup\""), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("\"phase\":\"start\",\"file\":\"introvideo.mp4\""), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("\"phase\":\"start\",\"file\":\"introvideo.mp4\""), std::string::npos)
+        << lines[1];
     EXPECT_NE(lines[2].find("\"phase\":\"end\",\"file\":\"introvideo.mp4\""), std::string::npos) << lines[2];
     EXPECT_NE(lines[3].find("\"name\":\"FirstScene\""), std::string::npos) << lines[3];
 
