@@ -194,11 +194,13 @@ void Engine::pollEvents() {
 }
 
 void Engine::pointerDown(int pointerId, float x, float y) {
+    if (Movie::playing()) return;  // the held game takes no touch (releases still come, so no press sticks)
     Input::notePrimaryPress();
     UISystem::pointerDown(*m_world, PointerEvent{pointerId, {x, y}, nullptr});
 }
 
 void Engine::pointerMove(int pointerId, float x, float y) {
+    if (Movie::playing()) return;
     UISystem::pointerMove(*m_world, PointerEvent{pointerId, {x, y}, nullptr});
 }
 

@@ -20,6 +20,7 @@
 #include "engine/Pixmap.h"
 #include "engine/Render.h"
 #include "engine/Trace.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 
 #include "tests/support/GameTestState.h"
@@ -63,6 +64,16 @@ protected:
             GameObject& cam = world.createObject("Main Camera");
             cam.addComponent<Camera>().background = kMagenta;
             counter = &world.createObject("Counter").addComponent<Counter>();
+            // A button over the whole screen, under the movie.
+            GameObject& canvas = world.createObject("Canvas");
+            canvas.addComponent<Canvas>();
+            GameObject& button = world.createObject("Button", &canvas);
+            auto& rect = button.addComponent<UIRect>();
+            rect.anchorMin = {0, 0};
+            rect.anchorMax = {1, 1};
+            rect.size = {0, 0};
+            button.addComponent<Image>().color = kMagenta;
+            button.addComponent<Button>().onClick = [this] { ++clicks; };
         });
         engine->loadSceneNow("Held");
         frame();  // the counter's start and first update
@@ -96,6 +107,7 @@ protected:
     static constexpr Color kMagenta{255, 0, 255, 255};
     std::unique_ptr<Engine> engine;
     Counter* counter = nullptr;
+    int clicks = 0;
     gametest::DataDir m_data;
 };
 
@@ -193,13 +205,20 @@ TEST_F(MovieTest, ARenderedFrameShowsThePictureFillingTheScreenInsteadOfTheGame)
 }
 
 TEST_F(MovieTest, DesktopKeysSkipItAndTouchDoesNot) {
-    // A press on the screen (a finger or the mouse) changes nothing.
-    ASSERT_TRUE(Movie::play(kTinyMovie));
-    frame();
+    // A press on the screen (a finger or the mouse) changes nothing, not even the held game's button under it.
     engine->pointerDown(1000001, 100, 50);
     engine->pointerUp(1000001, 100, 50);
+    ASSERT_EQ(clicks, 1) << "the button takes taps while no movie plays";
+    ASSERT_TRUE(Movie::play(kTinyMovie));
     frame();
+    for (int pointer : {0, 1000001}) {
+        engine->pointerDown(pointer, 100, 50);
+        engine->pointerMove(pointer, 110, 60);
+        engine->pointerUp(pointer, 110, 60);
+        frame();
+    }
     EXPECT_TRUE(Movie::playing());
+    EXPECT_EQ(clicks, 1);
     Movie::stop();
 
     for (const char* key : {"Escape", "Return"}) {
