@@ -69,7 +69,8 @@ std::unique_ptr<Playback> g_playing;
 /// tree. A name with a folder in it is taken as it stands (tools and tests play files of their own).
 std::string resolve(const std::string& file) {
     std::error_code ec;
-    if (file.find('/') != std::string::npos) return std::filesystem::exists(file, ec) ? file : std::string();
+    if (file.find('/') != std::string::npos)
+        return std::filesystem::is_regular_file(file, ec) ? file : std::string();
     std::vector<std::string> dirs;
     if (char* base = SDL_GetBasePath()) {
         dirs.push_back(std::string(base) + "assets/");

@@ -204,6 +204,43 @@ TEST_F(MovieTest, ARenderedFrameShowsThePictureFillingTheScreenInsteadOfTheGame)
     EXPECT_TRUE(isMagenta(pixelAt(120, 90))) << "after the movie the game's frame is drawn again";
 }
 
+TEST_F(MovieTest, AScreenOfAnotherShapeShowsTheCentreOfThePictureAtTheSameScale) {
+    // The same moment of the movie on a 16:9 screen (the whole picture), a 4:3 one (sides cropped) and a 21:9
+    // one (top and bottom cropped): a point of the picture looks the same wherever it shows.
+    const auto pictureAt = [this](int w, int h) {
+        startEngine(w, h);
+        EXPECT_TRUE(Movie::play(kTinyMovie));
+        for (int i = 0; i < 10; ++i) frame();
+        engine->render();
+        Pixmap p(w, h);
+        SDL_RenderReadPixels(engine->sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), w * 4);
+        Movie::stop();
+        savePng(p, "/tmp/movie-cmp-" + std::to_string(w) + ".png");
+        return p;
+    };
+    const Pixmap whole = pictureAt(320, 180);
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{240, 180}, {420, 180}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const Pixmap shown = pictureAt(w, h);
+        const Movie::Rect r = Movie::fillRect(64, 36, w, h);
+        const float scale = r.w / 320.0f;  // screen pixels per pixel of the 16:9 view
+        int alike = 0, points = 0;
+        for (int y = 8; y < h - 8; y += 12)
+            for (int x = 8; x < w - 8; x += 12) {
+                const int wx = static_cast<int>((x - r.x) / scale), wy = static_cast<int>((y - r.y) / scale);
+                if (wx < 0 || wy < 0 || wx >= 320 || wy >= 180) continue;
+                const std::size_t a = (static_cast<std::size_t>(y) * w + x) * 4;
+                const std::size_t b = (static_cast<std::size_t>(wy) * 320 + wx) * 4;
+                int diff = 0;
+                for (int c = 0; c < 3; ++c) diff = std::max(diff, std::abs(shown.rgba[a + c] - whole.rgba[b + c]));
+                alike += diff <= 48;
+                ++points;
+            }
+        ASSERT_GT(points, 100);
+        EXPECT_GE(alike * 10, points * 9) << alike << " of " << points << " points alike";
+    }
+}
+
 TEST_F(MovieTest, DesktopKeysSkipItAndTouchDoesNot) {
     // A press on the screen (a finger or the mouse) changes nothing, not even the held game's button under it.
     engine->pointerDown(1000001, 100, 50);
@@ -252,6 +289,7 @@ TEST_F(MovieTest, AFileThatCannotPlayLogsOneLineAndTheGameGoesOn) {
     const std::vector<Case> cases = {
         {"missing", m_data.path + "/no-such-movie.mp4", "no such file"},
         {"missing among the game's files", "no-such-movie.mp4", "no such file"},
+        {"a folder", m_data.path, "no such file"},
         {"empty", writeFile("empty.mp4", ""), "empty"},
         {"garbage bytes", writeFile("garbage.mp4", garbage), "cannot play the movie"},
         {"a sound file", writeFile("sound.mp4", "RIFF$\0\0\0WAVEfmt not really a sound"),
