@@ -137,7 +137,7 @@ std::string CommandLine::usage() {
     return "usage: zanfray [options]\n"
            "  --data-dir DIR         where the store lives (default: ZANFRAY_DATA_DIR, else the per-user directory)\n"
            "  --headless             no window and no audio; frames of exactly 1/60 s, as fast as possible\n"
-           "  --scene NAME           start in that scene instead of the start-up screen\n"
+           "  --scene NAME           start in that scene instead of the start-up movie\n"
            "  --seed N               seed of the shared random generator\n"
            "  --script FILE          scripted input, one command a line\n"
            "  --trace FILE           write events as JSON lines\n"

@@ -13,6 +13,7 @@
 #include "engine/FrameLog.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Movie.h"
 #include "engine/Physics.h"
 #include "engine/Pixmap.h"
 #include "engine/Random.h"
@@ -43,6 +44,7 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+    Movie::stop();  // its picture lives on this engine's renderer
     m_world->clear();
     m_ctx.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
@@ -204,11 +206,13 @@ void Engine::pollEvents() {
 }
 
 void Engine::pointerDown(int pointerId, float x, float y) {
+    if (Movie::playing()) return;  // the held game takes no touch (releases still come, so no press sticks)
     Input::notePrimaryPress();
     UISystem::pointerDown(*m_world, PointerEvent{pointerId, {x, y}, nullptr});
 }
 
 void Engine::pointerMove(int pointerId, float x, float y) {
+    if (Movie::playing()) return;
     UISystem::pointerMove(*m_world, PointerEvent{pointerId, {x, y}, nullptr});
 }
 
@@ -226,6 +230,19 @@ void Engine::runFrame(float dt) {
     // (1) input; key and button edges act here, before the physics, as a pointer press does
     pollEvents();
     Input::dispatchEdges();
+
+    // A playing movie holds the game's frames: only the clock, the input and the movie go on. A desktop skips
+    // it with Escape, Enter or a controller's Start; touch never does.
+    if (Movie::playing()) {
+        if (Input::keyDown("Escape") || Input::keyDown("Return") || Input::padDown(PadButton::Start)) Movie::stop();
+        if (Movie::playing() && !m_ctx) Movie::stop();  // nothing to show it on
+        if (Movie::playing()) {
+            Movie::frame(dt, *m_ctx);
+            if (!m_config.headless) SDL_RenderPresent(m_renderer);
+            Input::beginFrame();
+            return;
+        }
+    }
 
     // (2) physics at a fixed step from the accumulator
     m_accumulator += dt;
@@ -301,8 +318,12 @@ void Engine::run(const std::function<bool()>& beforeFrame) {
 
 void Engine::render() {
     if (!m_renderer || !m_ctx) return;
-    renderWorld(*m_world, *m_ctx);
-    UISystem::draw(*m_world, *m_ctx);
+    if (Movie::playing()) {
+        Movie::frame(0.0f, *m_ctx);
+    } else {
+        renderWorld(*m_world, *m_ctx);
+        UISystem::draw(*m_world, *m_ctx);
+    }
     SDL_RenderPresent(m_renderer);
 }
 

@@ -28,7 +28,9 @@ public:
     /// Ends the playing movie at once (a desktop skip: Escape, Enter, a controller's Start).
     static void stop();
     /// Advances the playing movie by `dt` seconds and draws its current picture; the engine calls it in
-    /// place of the game's frame while a movie plays.
+    /// place of the game's frame while a movie plays. A `dt` of 0 only redraws the current picture (a
+    /// rendered screenshot); headless, where frames are not shown, a frame advances without drawing. The
+    /// movie ends (traced) in the frame its last picture's time has passed.
     static void frame(float dt, RenderContext& ctx);
     /// Where a movie of mw x mh pixels is drawn on a screen of sw x sh: centred, aspect kept, covering the
     /// whole screen (the rectangle may reach past the screen's edges, which crops it).

@@ -151,6 +151,43 @@ TEST_F(BinaryTest, QuitAfterOneSecondMakesTheStoreAndAWellFormedTrace) {
     EXPECT_NE(trace.back().find("\"f\":60,\"ev\":\"quit\""), std::string::npos) << trace.back();
 }
 
+TEST_F(BinaryTest, WithNoSceneTheGameOpensWithItsMovieAndThenTheMenu) {
+    struct Case {
+        const char* what;
+        const char* script;  // "" for a plain run
+        bool skipped;
+    };
+    const std::vector<Case> cases = {
+        {"played to its end", "", false},
+        {"skipped with Escape", "frames 30\nkey Escape down\nframes 1\nkey Escape up\nuntil-scene FirstScene 1\n", true},
+        {"skipped with Enter", "frames 30\nkey Return down\nframes 1\nkey Return up\nuntil-scene FirstScene 1\n", true},
+        {"a tap does not skip it", "frames 30\ntap-at 0.5 0.5\nframes 60\nexpect-scene Startup\nuntil-scene FirstScene 10\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove(tracePath, ec);
+        const Result r = *c.script ? runScript(c.script, {"--quit-after", "11"})
+                                   : run({"--quit-after", "11", "--trace", tracePath.string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::vector<std::string> story;
+        for (const auto& l : traceLines(tracePath))
+            if (l.find("\"ev\":\"movie\"") != std::string::npos || l.find("\"ev\":\"scene\"") != std::string::npos)
+                story.push_back(l);
+        ASSERT_EQ(story.size(), 4u);
+        EXPECT_NE(story[0].find("\"name\":\"Startup\""), std::string::npos) << story[0];
+        EXPECT_NE(story[1].find("\"phase\":\"start\",\"file\":\"introvideo.mp4\""), std::string::npos) << story[1];
+        EXPECT_NE(story[2].find("\"phase\":\"end\",\"file\":\"introvideo.mp4\",\"frames\":"), std::string::npos)
+            << story[2];
+        EXPECT_NE(story[3].find("\"name\":\"FirstScene\""), std::string::npos) << story[3];
+        // A skip ends it within the second it was pressed in; played out it lasts its 6 to 10 s.
+        const double end = std::stod(story[2].substr(5));
+        if (c.skipped) EXPECT_LT(end, 1.0);
+        else EXPECT_GE(end, 6.0);
+    }
+}
+
 TEST_F(BinaryTest, DamagedStoreIsMovedAsideAndTheGameRuns) {
     fs::create_directories(dataDir);
     std::string junk(8192, '\0');

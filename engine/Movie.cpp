@@ -1,0 +1,199 @@
+#include "engine/Movie.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Movie::Rect Movie::fillRect(int mw, int mh, int sw, int sh) {
+    if (mw <= 0 || mh <= 0 || sw <= 0 || sh <= 0)
+        return {0.0f, 0.0f, static_cast<float>(std::max(sw, 0)), static_cast<float>(std::max(sh, 0))};
+    const float scale = std::max(static_cast<float>(sw) / static_cast<float>(mw),
+                                 static_cast<float>(sh) / static_cast<float>(mh));
+    const float w = static_cast<float>(mw) * scale;
+    const float h = static_cast<float>(mh) * scale;
+    return {(static_cast<float>(sw) - w) * 0.5f, (static_cast<float>(sh) - h) * 0.5f, w, h};
+}
+
+}  // namespace engine
+
+// The desktop plays movies with FFmpeg; the web build brings its own playback (a video element).
+#ifndef __EMSCRIPTEN__
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/MovieDecoder.h"
+#include "engine/Render.h"
+#include "engine/SdlRenderContext.h"
+#include "engine/Trace.h"
+
+namespace engine {
+
+namespace {
+
+/// The movie being played: its decoder, its clock, its picture on the renderer and its sound channel.
+struct Playback {
+    std::string file;
+    MovieDecoder decoder;
+    double clock = 0.0;
+    std::int64_t shown = 1;  // the first picture is up as soon as it plays
+    bool pictureChanged = true;
+    SDL_Texture* texture = nullptr;
+    SDL_Renderer* textureRenderer = nullptr;
+    unsigned textureGeneration = 0;
+    int textureW = 0;
+    int textureH = 0;
+    ClipRef sound;
+    int channel = -1;
+    std::uint64_t channelEpoch = 0;
+
+    ~Playback() {
+        if (texture && SdlRenderContext::textureAlive(textureRenderer, textureGeneration))
+            SDL_DestroyTexture(texture);
+        if (channel >= 0 && AudioSystem::isOpen() && AudioSystem::epoch() == channelEpoch)
+            AudioSystem::releaseChannel(channel);
+    }
+};
+
+std::unique_ptr<Playback> g_playing;
+
+/// Where a packaged data file lives: beside the program, one folder up (a build folder), or in the source
+/// tree. A name with a folder in it is taken as it stands (tools and tests play files of their own).
+std::string resolve(const std::string& file) {
+    std::error_code ec;
+    if (file.find('/') != std::string::npos)
+        return std::filesystem::is_regular_file(file, ec) ? file : std::string();
+    std::vector<std::string> dirs;
+    if (char* base = SDL_GetBasePath()) {
+        dirs.push_back(std::string(base) + "assets/");
+        dirs.push_back(std::string(base) + "../assets/");
+        SDL_free(base);
+    }
+#ifdef ZANFRAY_SOURCE_DIR
+    dirs.push_back(std::string(ZANFRAY_SOURCE_DIR) + "/assets/");
+#endif
+    for (const std::string& dir : dirs)
+        if (std::filesystem::is_regular_file(dir + file, ec)) return dir + file;
+    return {};
+}
+
+bool fail(const std::string& file, const std::string& why) {
+    debugLog("cannot play the movie '" + file + "': " + why + "; going on without it");
+    Trace::event("movie", {{"file", file}, {"error", why}});
+    return false;
+}
+
+void finish() {
+    if (!g_playing) return;
+    const std::unique_ptr<Playback> ended = std::move(g_playing);
+    Trace::event("movie", {{"phase", "end"}, {"file", ended->file}, {"frames", ended->shown}});
+}
+
+void draw(Playback& movie, RenderContext& ctx) {
+    SDL_Renderer* renderer = ctx.sdl();
+    if (!renderer) return;
+    const int sw = ctx.screenWidth();
+    const int sh = ctx.screenHeight();
+    // Only what shows is scaled: the part of the picture inside the screen, straight to the screen's size.
+    const int mw = movie.decoder.width();
+    const int mh = movie.decoder.height();
+    const Movie::Rect rect = Movie::fillRect(mw, mh, sw, sh);
+    const float scale = rect.w / static_cast<float>(mw);
+    const int w = std::max(1, sw);
+    const int h = std::max(1, sh);
+    const MovieDecoder::Area part{static_cast<int>(std::lround(-rect.x / scale)),
+                                  static_cast<int>(std::lround(-rect.y / scale)),
+                                  static_cast<int>(std::lround(static_cast<float>(sw) / scale)),
+                                  static_cast<int>(std::lround(static_cast<float>(sh) / scale))};
+    const bool textureGone =
+        movie.texture && !SdlRenderContext::textureAlive(movie.textureRenderer, movie.textureGeneration);
+    if (textureGone) movie.texture = nullptr;
+    if (!movie.texture || movie.textureRenderer != renderer || movie.textureW != w || movie.textureH != h) {
+        if (movie.texture) SDL_DestroyTexture(movie.texture);
+        movie.texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+        movie.textureRenderer = renderer;
+        movie.textureGeneration = SdlRenderContext::textureGeneration(renderer);
+        movie.textureW = w;
+        movie.textureH = h;
+        movie.pictureChanged = true;
+        if (movie.texture) SDL_SetTextureBlendMode(movie.texture, SDL_BLENDMODE_NONE);
+    }
+    if (!movie.texture) {  // black where the picture cannot be shown
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        return;
+    }
+    if (movie.pictureChanged) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(movie.texture, nullptr, &pixels, &pitch) == 0) {
+            movie.decoder.convert(part, static_cast<std::uint8_t*>(pixels), pitch, w, h);
+            SDL_UnlockTexture(movie.texture);
+            movie.pictureChanged = false;
+        }
+    }
+    SDL_RenderCopy(renderer, movie.texture, nullptr, nullptr);
+}
+
+}  // namespace
+
+bool Movie::play(const std::string& file) {
+    stop();
+    const std::string path = resolve(file);
+    if (path.empty()) return fail(file, "no such file among the game's files");
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) == 0 || ec) return fail(file, "the file is empty");
+    auto movie = std::make_unique<Playback>();
+    movie->file = file;
+    std::string why;
+    if (!movie->decoder.open(path, why)) return fail(file, why);
+    // Headless there is no audio device, so the sound track is not even decoded.
+    if (AudioSystem::isOpen()) {
+        Pcm pcm = MovieDecoder::decodeSound(path);
+        if (pcm.frames() > 0) {
+            movie->sound = AudioClip::fromPcm(file, std::move(pcm));
+            movie->channel = AudioSystem::acquireChannel();
+            movie->channelEpoch = AudioSystem::epoch();
+            if (movie->channel >= 0)
+                AudioSystem::playOnChannel(movie->channel, *movie->sound, false, 0.0, 1.0f);
+        }
+    }
+    g_playing = std::move(movie);
+    Trace::event("movie", {{"phase", "start"}, {"file", file}});
+    return true;
+}
+
+bool Movie::playing() { return g_playing != nullptr; }
+
+void Movie::stop() { finish(); }
+
+void Movie::frame(float dt, RenderContext& ctx) {
+    if (!g_playing) return;
+    Playback& movie = *g_playing;
+    if (dt > 0.0f && std::isfinite(dt)) {
+        movie.clock += dt;
+        const int moved = movie.decoder.advanceTo(movie.clock);
+        if (moved > 0) {
+            movie.shown += moved;
+            movie.pictureChanged = true;
+        }
+    }
+    // Headless frames are not shown: the picture is scaled and drawn only when one is rendered (a
+    // screenshot).
+    const Engine* engine = Engine::current();
+    if (dt <= 0.0f || !engine || !engine->headless()) draw(movie, ctx);
+    if (movie.decoder.finished(movie.clock)) finish();
+}
+
+}  // namespace engine
+
+#endif  // __EMSCRIPTEN__
