@@ -202,7 +202,7 @@ void paintComplete(VectorArt& a, bool special) {
     const Color bg = special ? Color{20, 8, 20, 255} : Color{54, 40, 96, 255};
     const Color ray = special ? Color{70, 16, 40, 255} : Color{86, 62, 132, 255};
     a.fill(rect(0, 0, w, h), bg);
-    const Vec2 c{w / 2, h * 0.56f};
+    const Vec2 c{w / 2, h * 0.5f};
     for (int i = 0; i < 24; i += 2) {
         const float a0 = i * 2 * kPi / 24, a1 = (i + 1) * 2 * kPi / 24;
         a.fill(Path::polygon({c, {c.x + 2000 * std::cos(a0), c.y + 2000 * std::sin(a0)},
@@ -224,7 +224,7 @@ void paintComplete(VectorArt& a, bool special) {
             a.fill(Path::ellipse(p, r.range(6, 12), r.range(3, 6), r.range(0, 180)), confetti[i % 5]);
         }
     }
-    paintTrophy(a, {c.x, c.y - 40}, 1.7f, special);
+    paintTrophy(a, {c.x, c.y - 60}, 1.45f, special);
 }
 
 }  // namespace
