@@ -147,8 +147,7 @@ bool LocalGameServices::openFile(std::string& problem, bool& damaged) {
     if (opened != sf::Opened::Ok) return false;
     if (!prepare(problem)) {
         // A file with tables of another shape is no place for these records.
-        const int rc = sqlite3_errcode(m_db);
-        damaged = (rc & 0xFF) == SQLITE_ERROR || sf::isDamage(rc);
+        damaged = (m_prepareError & 0xFF) == SQLITE_ERROR || sf::isDamage(m_prepareError);
         close();
         return false;
     }
@@ -164,7 +163,9 @@ void LocalGameServices::openMemory() {
 }
 
 bool LocalGameServices::prepare(std::string& problem) {
-    int rc = sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr);
+    // All or nothing: a file whose tables have another shape is left exactly as it was found.
+    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(m_db, kInsertScore, -1, &m_insertScore, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(m_db, kUpsertAchievement, -1, &m_upsertAchievement, nullptr);
     // The reads are prepared once here too, so a table of another shape shows now rather than on a screen.
@@ -174,8 +175,12 @@ bool LocalGameServices::prepare(std::string& problem) {
         rc = sqlite3_prepare_v2(m_db, sql, -1, &probe, nullptr);
         sqlite3_finalize(probe);
     }
-    if (rc != SQLITE_OK) problem = "the records have another layout: " + sf::errorText(m_db, rc);
-    return rc == SQLITE_OK;
+    if (rc == SQLITE_OK) rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    problem = "the records have another layout: " + sf::errorText(m_db, rc);
+    m_prepareError = rc;
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 void LocalGameServices::doSignIn(Done done) {

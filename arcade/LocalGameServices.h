@@ -77,6 +77,7 @@ private:
     std::string m_dir;
     std::string m_path;
     std::string m_playerName = "Player";
+    int m_prepareError = 0;
     bool m_opened = false;
     bool m_signedIn = false;
 };
