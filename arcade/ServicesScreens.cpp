@@ -1,6 +1,7 @@
 #include "arcade/ServicesScreens.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -110,18 +111,21 @@ void tile(World& world, GameObject& parent, const std::string& id, const engine:
     GameObject& t = ui::object(world, id, parent, at({0.5f, 1.0f}, pos, size, {0.5f, 1.0f}));
     ui::addImage(t, nullptr, unlocked ? ui::withAlpha(UiPalette::neutral, 240) : ui::withAlpha(UiPalette::ink, 215),
                  false);
-    const float face = size.y - 24;
+    const float face = std::min(size.y - 24, 124.0f);
     GameObject& portrait = ui::object(world, id + "Portrait", t, at({0.0f, 0.5f}, {12, 0}, {face, face}, {0.0f, 0.5f}));
     ui::addImage(portrait, picture, unlocked ? Color{} : Color{110, 110, 124, 170}, false).preserveAspect = true;
     GameObject& badge = ui::object(world, id + "Badge", portrait, at({1.0f, 0.0f}, {6, -6}, {54, 54}, {1.0f, 0.0f}));
     ui::addImage(badge, unlocked ? ArcadeArt::medalIcon() : ArcadeArt::lockIcon(), Color{}, false);
     const float textX = face + 26;
     const float textW = size.x - textX - 10;
-    leftLabel(world, id + "Title", t, at({0.0f, 1.0f}, {textX, -12}, {textW, 54}, {0.0f, 1.0f}), title, 38, true,
-              unlocked ? UiPalette::paper : Color{170, 170, 190, 255});
-    const std::string state = unlocked ? "Unlocked " + ServicesScreens::dateText(record->unlocked) : "Locked";
-    leftLabel(world, id + "State", t, at({0.0f, 0.0f}, {textX, 14}, {textW, 44}, {0.0f, 0.0f}), state, 30, false,
-              unlocked ? UiPalette::gold : Color{170, 170, 190, 255});
+    // A narrow tile puts its date on a line of its own.
+    const bool narrow = textW < 300;
+    leftLabel(world, id + "Title", t, at({0.0f, 1.0f}, {textX, -12}, {textW, 54}, {0.0f, 1.0f}), title,
+              narrow ? 34.0f : 38.0f, true, unlocked ? UiPalette::paper : Color{170, 170, 190, 255});
+    const std::string date = unlocked ? ServicesScreens::dateText(record->unlocked) : "";
+    const std::string state = !unlocked ? "Locked" : narrow ? "Unlocked\n" + date : "Unlocked " + date;
+    leftLabel(world, id + "State", t, at({0.0f, 0.0f}, {textX, 12}, {textW, narrow ? 76.0f : 44.0f}, {0.0f, 0.0f}),
+              state, narrow ? 27.0f : 30.0f, false, unlocked ? UiPalette::gold : Color{170, 170, 190, 255});
 }
 
 }  // namespace
@@ -169,7 +173,7 @@ void ServicesScreens::showAchievements(World& world, const LocalGameServices& se
         const float x = -680.0f + 340.0f * static_cast<float>(i % 5);
         const float y = -360.0f - 196.0f * static_cast<float>(i / 5);
         const std::string& id = ids.fighterAchievement[static_cast<std::size_t>(i)];
-        tile(world, card, id, MatchArt::portrait(i), FighterRoster::name(i), record(id), {x, y}, {326, 180});
+        tile(world, card, id, MatchArt::portrait(i), FighterRoster::name(i), record(id), {x, y}, {326, 170});
     }
     ui::menuNavigation(world, *card.parent()->parent(), "closeServices");
 }

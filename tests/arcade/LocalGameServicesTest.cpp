@@ -214,10 +214,10 @@ TEST_F(ServicesScreensTest, TheAchievementsShowEveryOneLockedOrUnlockedWithItsPo
     ServicesScreens::showAchievements(engine->world(), *client);
     frames(1);
     auto text = [&](const std::string& name) { return object(name)->getComponent<engine::Text>()->text; };
-    EXPECT_EQ(text("fighterAchievement3State").rfind("Unlocked 20", 0), 0u) << text("fighterAchievement3State");
+    EXPECT_EQ(text("fighterAchievement3State").rfind("Unlocked\n20", 0), 0u) << text("fighterAchievement3State");
     EXPECT_EQ(text("fighterAchievement4State"), "Locked");
     EXPECT_EQ(text("campaignAchievementSpecialState"), "Locked");
-    EXPECT_EQ(text("campaignAchievementState").rfind("Unlocked", 0), 0u);
+    EXPECT_EQ(text("campaignAchievementState").rfind("Unlocked 20", 0), 0u);
     for (int i = 0; i < 15; ++i) {
         auto* portrait = object("fighterAchievement" + std::to_string(i) + "Portrait")->getComponent<engine::Image>();
         ASSERT_TRUE(portrait->sprite);
