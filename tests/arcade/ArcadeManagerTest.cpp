@@ -10,6 +10,7 @@
 #include "arcade/LadderTable.h"
 #include "data/FighterRoster.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/UI.h"
 #include "tests/arcade/ArcadeFixture.h"
 
@@ -352,6 +353,40 @@ TEST_F(ArcadeManagerTest, FloatTextIsTheShortGeneralForm) {
     } cases[] = {{12.5f, "12.5"}, {73.37f, "73.37"}, {0.0f, "0"}, {90.0f, "90"}, {1234.567f, "1234.567"},
                  {0.1f, "0.1"}, {12345678.0f, "1.234568e+07"}};
     for (const auto& c : cases) EXPECT_EQ(ArcadeManager::floatText(c.v), c.text);
+}
+
+}  // namespace
+
+namespace {
+
+class ArcadeKeyboardTest : public ArcadeFixture {
+protected:
+    void key(const char* name) {
+        engine::Input::injectKey(name, true);
+        frames(1);
+        engine::Input::injectKey(name, false);
+        frames(1);
+    }
+};
+
+TEST_F(ArcadeKeyboardTest, EscapeClosesTheResetConfirmationFirstThenLeavesForTheMenu) {
+    seedLadder(3, {});
+    enter();
+    ASSERT_TRUE(tap("ResetBtn"));
+    key("Escape");
+    EXPECT_FALSE(visible("resetPanel"));
+    EXPECT_TRUE(scenesLoaded().empty());
+    key("Escape");
+    EXPECT_EQ(scenesLoaded(), std::vector<std::string>{"FirstScene"});
+}
+
+TEST_F(ArcadeKeyboardTest, TheFocusedPlayButtonStartsTheFightFromTheKeyboard) {
+    seedLadder(3, {});
+    enter();
+    // The first key shows the focus; moving it down and right reaches the play button in the corner.
+    for (const char* k : {"Down", "Down", "Right", "Right", "Right", "Down"}) key(k);
+    key("Return");
+    EXPECT_EQ(store->getString("FightNumber"), "FightOne");
 }
 
 }  // namespace
