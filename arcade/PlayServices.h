@@ -5,7 +5,8 @@
 #include "engine/Component.h"
 
 /// The game's link to the game-services client: sign-in at start, the leaderboard and achievement screens,
-/// and the campaign's reports. Completion callbacks do nothing; nothing is kept between starts.
+/// and the campaign's reports. Completion callbacks do nothing; nothing is kept between starts. Before any
+/// services object has started there is no active client and the reports go nowhere.
 class PlayServices : public engine::Component {
 public:
     /// Initializes the client with its default configuration, makes it the active client, then signs in.

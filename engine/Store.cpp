@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/SqliteFile.h"
 #include "engine/Trace.h"
 
 namespace engine {
@@ -38,66 +39,12 @@ constexpr const char* kMemoryNote = "settings are kept in memory for this run an
 
 Store* g_current = nullptr;
 
-// How long opening waits for another copy of the game that holds the file's lock.
-constexpr int kBusyTimeoutMs = 2000;
-
-bool isBusy(int rc) {
-    const int primary = rc & 0xFF;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
-// Runs `step` again while another connection's lock stops it, until `deadline`; returns its last result.
-// For the steps SQLite's busy handler does not wait on (the switch to WAL fails at once while another copy
-// is in the middle of a write).
-template <class Step>
-int untilUnlocked(std::chrono::steady_clock::time_point deadline, Step step) {
-    auto pause = std::chrono::milliseconds(2);
-    for (;;) {
-        const int rc = step();
-        if (!isBusy(rc) || std::chrono::steady_clock::now() >= deadline) return rc;
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
-    }
-}
-
-// Damage in the file itself, as opposed to trouble reaching it (permissions, locks, a full disk).
-bool isDamage(int rc) {
-    const int primary = rc & 0xFF;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-}
-
-std::string errorText(sqlite3* db, int rc) {
-    std::string text = sqlite3_errstr(rc);
-    if (db) {
-        const char* msg = sqlite3_errmsg(db);
-        if (msg && text != msg) text += std::string(": ") + msg;
-    }
-    return text;
-}
-
-// Runs a statement and keeps the first column of each row.
-int query(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (rows) {
-            const unsigned char* text = sqlite3_column_text(stmt, 0);
-            rows->push_back(text ? reinterpret_cast<const char*>(text) : "");
-        }
-    }
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string utcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
+using sqlitefile::errorText;
+using sqlitefile::fileUri;
+using sqlitefile::isDamage;
+using sqlitefile::kBusyTimeoutMs;
+using sqlitefile::query;
+using sqlitefile::untilUnlocked;
 
 bool exists(const std::string& path) {
     std::error_code ec;
@@ -112,21 +59,6 @@ std::string columnString(sqlite3_stmt* stmt, int column) {
 
 // A key as it appears in a log line: quoted, control characters shown as escapes, a long one cut.
 std::string shown(const std::string& key) { return Trace::quote(logValue(key)); }
-
-// The file name for SQLite's URI form, percent-escaping what a URI would read as syntax.
-std::string fileUri(const std::string& path) {
-    std::string uri = "file:";
-    for (unsigned char c : path) {
-        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            uri += buf;
-        } else {
-            uri += static_cast<char>(c);
-        }
-    }
-    return uri + "?immutable=1";
-}
 
 }  // namespace
 
@@ -391,27 +323,7 @@ void Store::loadReadOnly(const std::string& path) {
     if (db) sqlite3_close_v2(db);
 }
 
-std::string Store::moveAside(std::string& problem) {
-    const std::string stamp = utcStamp();
-    std::string target = m_path + ".corrupt-" + stamp;
-    // Never overwrite an earlier copy, even one moved aside in the same second.
-    for (int n = 2; exists(target) || exists(target + "-wal") || exists(target + "-shm"); ++n)
-        target = m_path + ".corrupt-" + stamp + "-" + std::to_string(n);
-    std::error_code ec;
-    fs::rename(m_path, target, ec);
-    if (ec) {
-        problem = ec.message();
-        return "";
-    }
-    problem.clear();
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const std::string from = m_path + suffix;
-        if (!exists(from)) continue;
-        fs::rename(from, target + suffix, ec);
-        if (ec) problem += std::string("; its ") + suffix + " file could not be moved (" + ec.message() + ")";
-    }
-    return target;
-}
+std::string Store::moveAside(std::string& problem) { return sqlitefile::moveAside(m_path, problem); }
 
 bool Store::hasKey(const std::string& key) const { return m_values.count(key) != 0; }
 

@@ -29,8 +29,8 @@ const SynthCatalogue::Entry* SynthCatalogue::find(const std::string& name) {
         {"menu_music", true, 0.0, 100, 16},
         {"normal", true, 0.0, 112, 16},
         {"zaroviaNormal", true, 0.0, 105, 16},
-        {"win", true, 0.0, 120, 4},
-        {"zaroviaWin", true, 0.0, 100, 4},
+        {"win", true, 0.0, 120, 16},
+        {"zaroviaWin", true, 0.0, 100, 16},
         {"zaroviaSong", true, 0.0, 90, 12},
     }};
     for (const auto& e : kEntries)

@@ -344,32 +344,92 @@ engine::Pcm calmPiece(std::size_t frames, double spb, int bars, const CalmTune& 
 
 // --- Victory loops ----------------------------------------------------------------------------
 
-engine::Pcm fanfare(std::size_t frames, double spb, const Key& key, const std::array<int, 4>& progression) {
+struct VictoryTune {
+    Key key;
+    std::array<int, 4> progression;  // chord degree per bar, repeating
+    bool dark;                       // fighter 14: choir and bells, low toms instead of claps
+    std::uint32_t seed;
+};
+
+// The ladder's win music: a brass call over the held chords (bars 0-3), a light march with a brass
+// tune (bars 4-11), the call again over the groove (bars 12-15), and a snare roll into the repeat.
+engine::Pcm victoryPiece(std::size_t frames, double spb, int bars, const VictoryTune& tune) {
     Arranger a(frames, spb);
-    const Signal& kick = a.cached("kick", [] { return Instruments::kick(1.0f, 1.0f, 0.4f); });
-    const Signal& crash = a.cached("crash", [] { return Instruments::crash(7); });
-    // The call: a rising arpeggio in triplets, then the held chord.
-    const int arp[4] = {0, 2, 4, 7};
-    for (int k = 0; k < 4; ++k)
-        a.place(a.lead, k * (2.0 / 3.0), Instruments::brass(key.hz(arp[k], 0), a.beats(0.6)), 0.0f, 0.9f, 0.4f);
-    for (int bar = 0; bar < 4; ++bar) {
-        int chord = progression[bar];
-        double from = bar == 0 ? 2.0 : 0.0;
-        double held = bar == 3 ? 3.0 : 4.0 - from;
-        for (double hz : key.chord(chord, 3, 0)) {
-            a.place(a.lead, bar * 4 + from, Instruments::brass(hz, a.beats(held) * 0.9), 0.0f, 0.55f, 0.4f);
+    const Key& key = tune.key;
+    const Signal& kick = a.cached("kick", [] { return Instruments::kick(0.9f, 1.1f, 0.25f); });
+    const Signal& clap = a.cached("clap", [&] { return Instruments::clap(tune.seed); });
+    const Signal& hat = a.cached("hat", [&] { return Instruments::hat(tune.seed + 1, false); });
+    const Signal& crash = a.cached("crash", [&] { return Instruments::crash(tune.seed + 2); });
+    const Signal& tom = a.cached("tom", [] { return Instruments::tom(72.0); });
+    // The tune: degrees on eighths of a two-bar phrase (-1 holds), answered a third higher the second time.
+    static constexpr int kPhrase[16] = {4, -1, 4, 5, 7, -1, 5, 4, 2, -1, 4, -1, 0, -1, -1, -1};
+    static constexpr int kAnswer[16] = {4, -1, 5, 7, 9, -1, 7, 5, 4, -1, 2, 4, 7, -1, -1, -1};
+    for (int bar = 0; bar < bars; ++bar) {
+        const int chord = tune.progression[bar % 4];
+        const bool call = bar < 4 || bar >= 12;
+        const bool groove = bar >= 4;
+        // Harmony and bass under every bar.
+        const auto& harmony = a.cachedStereo("pad" + std::to_string(chord), [&] {
+            return tune.dark ? Instruments::choir(key.chord(chord, 3, 0), a.beats(4.0) * 0.96)
+                             : Instruments::pad(key.chord(chord, 3, -1), a.beats(4.0) * 0.96, 1800.0f);
+        });
+        a.placeStereo(a.pads, bar * 4, harmony, 0.7f, 0.5f);
+        for (int beat = 0; beat < 4; ++beat) {
+            const int degree = beat % 2 ? chord + 7 : chord;
+            a.place(a.bass, bar * 4 + beat, a.cached("bass" + std::to_string(degree), [&] {
+                return Instruments::bass(key.hz(degree, -2), a.beats(0.8), 420.0f, 0.05f);
+            }), 0.0f, beat % 2 ? 0.6f : 0.85f);
         }
-        a.place(a.lead, bar * 4 + from, Instruments::brass(key.hz(chord + 7, 0), a.beats(held) * 0.9), 0.2f, 0.4f, 0.4f);
-        a.placeStereo(a.pads, bar * 4, Instruments::pad(key.chord(chord, 3, -1), a.beats(4.0) * 0.95, 1800.0f), 0.8f, 0.5f);
-        a.place(a.bass, bar * 4, Instruments::bass(key.hz(chord, -2), a.beats(1.8), 400.0f, 0.1f), 0.0f, 0.9f);
-        a.place(a.bass, bar * 4 + 2, Instruments::bass(key.hz(chord, -1), a.beats(1.8), 400.0f, 0.1f), 0.0f, 0.7f);
-        for (int b = 0; b < 4; ++b) a.place(a.drums, bar * 4 + b, kick, 0.0f, 0.7f);
-        if (bar == 0 || bar == 2) a.place(a.drums, bar * 4, crash, 0.3f, 0.5f, 0.3f);
+        if (call) {
+            // A rising arpeggio in triplets on the first bar of each call, then the chord held in brass.
+            if (bar % 4 == 0) {
+                const int arp[4] = {0, 2, 4, 7};
+                for (int k = 0; k < 4; ++k)
+                    a.place(a.lead, bar * 4 + k * (2.0 / 3.0), a.cached("call" + std::to_string(arp[k] + chord), [&] {
+                        return Instruments::brass(key.hz(chord + arp[k], 0), a.beats(0.6));
+                    }), 0.0f, 0.8f, 0.4f);
+            }
+            const double from = bar % 4 == 0 ? 2.0 : 0.0;
+            const double held = 4.0 - from;
+            for (int k = 0; k < 3; ++k) {
+                const int degree = chord + 2 * k;
+                a.place(a.lead, bar * 4 + from, a.cached("held" + std::to_string(degree) + "/" + std::to_string(held), [&] {
+                    return Instruments::brass(key.hz(degree, 0), a.beats(held) * 0.9);
+                }), (k - 1) * 0.3f, 0.4f, 0.4f);
+            }
+        } else {
+            // The tune, one phrase every two bars.
+            const int* notes = (bar / 2) % 2 ? kAnswer : kPhrase;
+            const int half = bar % 2;
+            for (int e = 0; e < 8; ++e) {
+                const int degree = notes[half * 8 + e];
+                if (degree < 0) continue;
+                int len = 1;
+                while (half * 8 + e + len < 16 && notes[half * 8 + e + len] < 0) ++len;
+                const int d = degree + 7;
+                const Signal& n = a.cached("tune" + std::to_string(d) + "/" + std::to_string(len), [&] {
+                    return tune.dark ? Instruments::bell(key.hz(d, -1), a.beats(len * 0.5) + 0.6)
+                                     : Instruments::brass(key.hz(d, -1), a.beats(len * 0.5) * 0.85);
+                });
+                a.place(a.lead, bar * 4 + e * 0.5, n, 0.1f, tune.dark ? 0.6f : 0.55f, 0.45f);
+            }
+        }
+        // Drums: a steady march, lighter than the fight.
+        a.place(a.drums, bar * 4, kick, 0.0f, 0.75f);
+        a.place(a.drums, bar * 4 + 2, kick, 0.0f, 0.65f);
+        if (groove) {
+            for (int beat = 1; beat < 4; beat += 2)
+                a.place(a.drums, bar * 4 + beat, tune.dark ? tom : clap, 0.1f, tune.dark ? 0.5f : 0.35f, 0.3f);
+            for (int e = 0; e < 8; ++e) a.place(a.drums, bar * 4 + e * 0.5, hat, 0.35f, e % 2 ? 0.12f : 0.2f);
+        }
+        if (bar % 4 == 0) a.place(a.drums, bar * 4, crash, 0.3f, 0.4f, 0.3f);
     }
     // A snare roll into the repeat.
     for (int s = 0; s < 8; ++s)
-        a.place(a.drums, 15.0 + s * 0.125, Instruments::snare(80 + s, 1.0f, 0.8f), 0.0f, 0.25f + 0.07f * s, 0.3f);
-    return a.finish(0.8f, 0.7f, 0.6f, 0.5f, 0.7f, 0.0);
+        a.place(a.drums, bars * 4 - 1.25 + s * 0.125, a.cached("roll" + std::to_string(s), [&] {
+            return Instruments::snare(80 + s, 1.0f, 0.8f);
+        }), 0.0f, 0.2f + 0.05f * s, 0.3f);
+    return a.finish(0.75f, 0.7f, 0.6f, 0.55f, 0.7f, tune.dark ? 0.75 : 0.0);
 }
 
 }  // namespace
@@ -384,8 +444,8 @@ engine::Pcm SynthCatalogue::makeMusic(const std::string& name) {
     if (name == "normal") return calmPiece(n, spb, e.bars, {{67, kDorian}, {0, 3, 6, 4}, 5, false, 1.0f, 2});
     if (name == "zaroviaNormal") return calmPiece(n, spb, e.bars, {{59, kPhrygian}, {0, 5, 1, 0}, 7, true, 1.0f, 2});
     if (name == "zaroviaSong") return calmPiece(n, spb, e.bars, {{60, kMinor}, {0, 5, 3, 4}, 11, true, 0.5f, 4});
-    if (name == "win") return fanfare(n, spb, {60, kMajor}, {0, 3, 4, 0});
-    if (name == "zaroviaWin") return fanfare(n, spb, {57, kMinor}, {0, 5, 6, 0});
+    if (name == "win") return victoryPiece(n, spb, e.bars, {{60, kMajor}, {0, 3, 4, 0}, false, 21});
+    if (name == "zaroviaWin") return victoryPiece(n, spb, e.bars, {{57, kMinor}, {0, 5, 6, 0}, true, 23});
     return {};
 }
 

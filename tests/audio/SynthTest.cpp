@@ -155,9 +155,7 @@ TEST(SynthMusic, EveryPieceIsLongAndLoopsWithoutAClick) {
     for (const auto& name : kMusic) {
         const auto& pcm = clip(name);
         ASSERT_TRUE(SynthCatalogue::loops(name)) << name;
-        if (name != "win" && name != "zaroviaWin") {
-            EXPECT_GE(pcm.seconds(), 30.0) << name;
-        }
+        EXPECT_GE(pcm.seconds(), 30.0) << name;
         const std::size_t n = pcm.frames();
         for (int ch = 0; ch < 2; ++ch) {
             // The step from the last frame to the first must look like any other step of the piece.

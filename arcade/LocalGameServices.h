@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "arcade/GameServicesClient.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+/// The game-services client that ships with the game: a local player profile that signs in at once, and
+/// the submitted scores and unlocked achievements kept in `services.db` beside the settings store (in the
+/// same data directory). Every record is committed (WAL, synchronous FULL) before the call returns. A file
+/// that is not a usable database is moved aside with a time stamp and one log line, and a fresh one
+/// starts; with no usable directory the records live in memory for the run. Its screens are drawn over
+/// the current scene (ServicesScreens).
+class LocalGameServices : public GameServicesClient {
+public:
+    /// One submitted score.
+    struct Score {
+        std::int64_t id = 0;       ///< submission order
+        std::int64_t score = 0;    ///< milliseconds
+        std::string fighter;       ///< roster name of the campaign fighter at submission ("" when unknown)
+        std::string submitted;     ///< UTC, "YYYY-MM-DDTHH:MM:SSZ"
+    };
+    /// One achievement's record.
+    struct Achievement {
+        double progress = 0.0;  ///< 0..100
+        std::string unlocked;   ///< UTC time of reaching 100; "" while locked
+    };
+
+    LocalGameServices() = default;
+    /// Opens the records in `dataDir` now (tests and tools); initialize() opens the settings store's directory.
+    explicit LocalGameServices(const std::string& dataDir);
+    ~LocalGameServices() override;
+    LocalGameServices(const LocalGameServices&) = delete;
+    LocalGameServices& operator=(const LocalGameServices&) = delete;
+
+    /// The board's scores, greatest first (the game counts a greater total as the better one), ties in
+    /// submission order.
+    std::vector<Score> scores(const std::string& board) const;
+    /// The id of the board's latest submission; 0 when it has none.
+    std::int64_t latestScore(const std::string& board) const;
+    /// Every achievement reported so far, by identifier.
+    std::map<std::string, Achievement> achievements() const;
+    /// The local player's shown name.
+    const std::string& playerName() const { return m_playerName; }
+    /// The records' file; "" when they are kept in memory.
+    const std::string& filePath() const { return m_path; }
+    /// Signs the local player out (the profile's menu; tests).
+    void signOut() { m_signedIn = false; }
+
+protected:
+    void doInitialize(const Configuration& config) override;
+    bool doIsSignedIn() override { return m_signedIn; }
+    bool doLocalUserSignedIn() override { return m_signedIn; }
+    void doSignIn(Done done) override;
+    void doShowLeaderboards() override;
+    void doShowAchievements() override;
+    void doReportScore(std::int64_t score, const std::string& id, Done done) override;
+    void doReportAchievement(const std::string& id, double progress, Done done) override;
+
+private:
+    void open(const std::string& dataDir);
+    bool openFile(std::string& problem, bool& damaged);
+    void openMemory();
+    bool prepare(std::string& problem);
+    void close();
+    bool knownBoard(const std::string& id) const;
+    bool knownAchievement(const std::string& id) const;
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_insertScore = nullptr;
+    sqlite3_stmt* m_upsertAchievement = nullptr;
+    std::string m_dir;
+    std::string m_path;
+    std::string m_playerName = "Player";
+    int m_prepareError = 0;
+    bool m_opened = false;
+    bool m_signedIn = false;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class World;
+}
+class LocalGameServices;
+
+/// The local game-services client's own screens, drawn over the current scene on a canvas of their own
+/// (named "servicesOverlay") and closed by their close button `closeServices`. Opening one replaces the
+/// other. They read the records once, when they open.
+class ServicesScreens {
+public:
+    /// Both leaderboards: each total as minutes, seconds and milliseconds with its date and fighter,
+    /// greatest first; the player's latest submission highlighted.
+    static void showLeaderboards(engine::World& world, const LocalGameServices& services);
+    /// The two campaign achievements and the fifteen fighter ones, each with its portrait, locked or
+    /// unlocked with the date.
+    static void showAchievements(engine::World& world, const LocalGameServices& services);
+    /// Closes whichever screen is open; nothing when none is.
+    static void close(engine::World& world);
+
+    /// Milliseconds as "m:ss.mmm" (250 -> "0:00.250", 73370 -> "1:13.370").
+    static std::string totalText(std::int64_t milliseconds);
+    /// The date of a stored UTC time ("2026-12-24T05:40:00Z" -> "2026-12-24"); "" stays "".
+    static std::string dateText(const std::string& utc);
+};
