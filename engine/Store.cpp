@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/DurableStorage.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
 
@@ -452,6 +453,7 @@ void Store::write(const std::string& key, Value value) {
         return;
     }
     m_writeFailureLogged = false;
+    DurableStorage::committed();
     switch (held.type) {
         case Type::Int:
             Trace::event("store", {{"key", key}, {"type", "int"}, {"value", held.i}});
