@@ -52,6 +52,7 @@ class Browser {
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio', '--hide-scrollbars',
       '--disable-renderer-backgrounding', '--disable-background-timer-throttling',
+      '--autoplay-policy=document-user-activation-required',
       `--user-data-dir=${dir}`, '--remote-debugging-port=0', `--window-size=${width},${height}`, 'about:blank',
     ];
     if (process.getuid?.() === 0) args.unshift('--no-sandbox');
@@ -139,7 +140,8 @@ class Browser {
     await this.client.Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
   }
 
-  /// One touch event with the given points [{x, y, id}] (CSS pixels).
+  /// One touch event with the given points [{x, y, id}] (CSS pixels): for touchStart and touchMove the
+  /// points held, for touchEnd the points that lift.
   touch(type, points) {
     return this.client.Input.dispatchTouchEvent({
       type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id, radiusX: 8, radiusY: 8, force: 1 })),
@@ -149,7 +151,7 @@ class Browser {
   async tap(x, y, id = 1) {
     await this.touch('touchStart', [{ x, y, id }]);
     await sleep(60);
-    await this.touch('touchEnd', []);
+    await this.touch('touchEnd', [{ x, y, id }]);
   }
 
   async screenshot(file) {
