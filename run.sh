@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./run.sh        set up, build a release build in build/ and start the game (extra arguments go to the game)
-# ./run.sh test   set up, build with tests and run the whole suite through CTest
+# ./run.sh test   set up, build with tests (and the browser build) and run the whole suite through CTest
+# ./run.sh web [PORT]  set up, build the browser build in build-web/ and serve it on a local port
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -26,13 +27,31 @@ configure_and_build() {
     cmake --build build -j "$(nproc)"
 }
 
+# The browser build: libraries from Debian's sources (cached in build-web/libs), the game as a page, and
+# the browser tests' driver modules (npm ci into build-web/driver, from the committed lock file).
+build_web() {
+    web/build-libs.sh build-web
+    NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build-web -j "$(nproc)"
+    if ! cmp -s web/package-lock.json build-web/driver/package-lock.json ||
+        [ ! -d build-web/driver/node_modules/chrome-remote-interface ]; then
+        mkdir -p build-web/driver
+        cp web/package.json web/package-lock.json build-web/driver/
+        (cd build-web/driver && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+    fi
+}
+
 install_packages
-if [ "${1:-}" = "test" ]; then
+if [ "${1:-}" = "web" ]; then
+    build_web
+    exec node web/server.js build-web "${2:-8080}"
+elif [ "${1:-}" = "test" ]; then
     shift
     configure_and_build ON
     # The soak again under AddressSanitizer and UndefinedBehaviorSanitizer; CTest runs it as soak_sanitized.
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANFRAY_SANITIZE=ON -DZANFRAY_BUILD_TESTS=ON >/dev/null
     cmake --build build-asan -j"$(nproc)" --target test_soak
+    build_web
     cd build
     ctest --output-on-failure -j "$(nproc)" "$@"
 else

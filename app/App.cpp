@@ -8,6 +8,10 @@
 #include <optional>
 #include <random>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
 #include "app/Script.h"
@@ -147,6 +151,43 @@ int App::run(const std::vector<std::string>& args) {
     }
     engine->loadSceneNow(firstScene);
 
+#ifdef __EMSCRIPTEN__
+    // A web page may not block: what the frames use moves to the heap, run() returns at once, and the end
+    // of the run (exit code, screenshot, quit event, shutdown) happens after the last frame.
+    struct BrowserRun {
+        CommandLine cl;
+        std::unique_ptr<engine::Engine> engine;
+        std::unique_ptr<ScriptRunner> runner;
+        std::unique_ptr<engine::Store> store;
+        bool quitTraced = false;
+    };
+    auto* web = new BrowserRun{cl, std::move(engine), std::move(runner), std::move(store), quitTraced};
+    engine::Trace::setListener([web](const std::string& ev) {
+        if (ev == "quit") web->quitTraced = true;
+        if (web->runner) web->runner->noteEvent(ev);
+    });
+    engine::Engine* running = web->engine.get();
+    running->runInBrowser(
+        [web] {
+            if (g_stop) return false;
+            if (web->cl.quitAfterGiven && web->engine->time() + kTimeSlack >= web->cl.quitAfter) return false;
+            return web->runner ? web->runner->beforeFrame() : true;
+        },
+        [web] {
+            const int code = web->runner ? web->runner->exitCode() : 0;
+            if (!web->cl.screenshotPath.empty()) web->engine->screenshot(web->cl.screenshotPath);
+            if (!web->quitTraced) engine::Trace::event("quit");
+            engine::Trace::close();
+            engine::Trace::setListener({});
+            web->runner.reset();
+            web->engine.reset();
+            engine::Store::setCurrent(nullptr);
+            web->store.reset();
+            delete web;
+            EM_ASM({ if (Module.zanfrayEnded) Module.zanfrayEnded($0); }, code);
+        });
+    return 0;
+#else
     engine->run([&] {
         if (g_stop) return false;
         if (cl.quitAfterGiven && engine->time() + kTimeSlack >= cl.quitAfter) return false;
@@ -165,4 +206,5 @@ int App::run(const std::vector<std::string>& args) {
     if (!quitTraced) engine::Trace::event("quit");
     shutdown();
     return code;
+#endif
 }

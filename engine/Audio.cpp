@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
+#include "engine/OggVorbis.h"
 #include "engine/Trace.h"
 #include "engine/World.h"
 
@@ -143,11 +146,50 @@ std::shared_ptr<AudioClip> AudioClip::fromGenerator(std::string name, double dur
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::fromWavFile(std::string name, const std::string& path) {
+std::shared_ptr<AudioClip> AudioClip::fromFile(std::string name, const std::string& path) {
+    std::vector<unsigned char> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in && !in.eof()) bytes.clear();
+        if (bytes.empty()) {
+            debugLog("cannot load sound '" + path + "': missing or empty file; using silence");
+            return silentClip(std::move(name));
+        }
+    }
+    if (OggVorbis::looksLike(bytes)) {
+        // The duration comes from the headers now; decoding waits until the mixer asks for the PCM.
+        OggVorbis::Info info;
+        std::string error;
+        if (!OggVorbis::probe(bytes, info, error)) {
+            debugLog("cannot load sound '" + path + "': " + error + "; using silence");
+            return silentClip(std::move(name));
+        }
+        const double duration = static_cast<double>(info.frames) / info.sampleRate;
+        auto shared = std::make_shared<std::vector<unsigned char>>(std::move(bytes));
+        return fromGenerator(std::move(name), duration, [path, shared, duration] {
+            OggVorbis::Info decoded;
+            std::vector<std::int16_t> samples;
+            std::string error;
+            if (!OggVorbis::decode(*shared, decoded, samples, error))
+                debugLog("cannot decode sound '" + path + "': " + error + "; the rest is silence");
+            if (decoded.channels <= 0 || decoded.sampleRate <= 0) return silence(duration);
+            SDL_AudioSpec spec{};
+            spec.format = AUDIO_S16SYS;
+            spec.channels = static_cast<Uint8>(decoded.channels);
+            spec.freq = decoded.sampleRate;
+            Pcm pcm = convertWav(path, spec, reinterpret_cast<const Uint8*>(samples.data()),
+                                 static_cast<Uint32>(samples.size() * sizeof(std::int16_t)), duration);
+            // A damaged tail decodes short: the clip keeps its declared length, padded with silence.
+            const std::size_t want = static_cast<std::size_t>(std::lround(duration * Pcm::kSampleRate)) * Pcm::kChannels;
+            if (pcm.samples.size() < want) pcm.samples.resize(want, 0);
+            return pcm;
+        });
+    }
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &data, &length)) {
         debugLog("cannot load sound '" + path + "': " + SDL_GetError() + "; using silence");
         return silentClip(std::move(name));
     }

@@ -25,9 +25,11 @@ public:
     /// A clip whose PCM comes from `make` on first use; `duration` must equal the PCM's length.
     static std::shared_ptr<AudioClip> fromGenerator(std::string name, double duration,
                                                     std::function<Pcm()> make);
-    /// A clip from a WAV file (any rate/channels; converted to 44100 Hz stereo S16 on first use). A missing
-    /// or broken file logs one line and gives a 0.1 s silent clip of that name, so the game goes on.
-    static std::shared_ptr<AudioClip> fromWavFile(std::string name, const std::string& path);
+    /// A clip from an Ogg Vorbis or WAV file (told by its first bytes; any rate/channels), its duration read
+    /// from the file's headers now and its samples decoded and converted to 44100 Hz stereo S16 on first
+    /// use. A missing or broken file logs one line and gives a 0.1 s silent clip of that name, so the game
+    /// goes on; audio that ends early is padded with silence to the declared length.
+    static std::shared_ptr<AudioClip> fromFile(std::string name, const std::string& path);
 
     const std::string& name() const { return m_name; }
     double duration() const { return m_duration; }

@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -17,6 +21,10 @@ constexpr int kVibrateMilliseconds = 120;
 void Device::vibrate() {
     Trace::event("vibrate");
     Input::rumble(kVibrateStrength, kVibrateMilliseconds);
+#ifdef __EMSCRIPTEN__
+    // A phone's own motor; browsers without it (or that refuse it before a tap) ignore the call.
+    EM_ASM({ if (navigator.vibrate) try { navigator.vibrate($0); } catch (e) {} }, kVibrateMilliseconds);
+#endif
 }
 
 void Device::openURL(const std::string& url) {

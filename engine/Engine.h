@@ -79,6 +79,11 @@ public:
     /// The main loop until quit: vsync-timed frames in a window, 1/60 s headless.
     /// `beforeFrame` runs before each frame (the script runner); returning false ends the loop.
     void run(const std::function<bool()>& beforeFrame = {});
+#ifdef __EMSCRIPTEN__
+    /// The browser's form of run(): frames on the page's animation-frame callback, returning at once.
+    /// `beforeFrame` as in run(); `onEnd` runs once, after the last frame, when the loop ends.
+    void runInBrowser(std::function<bool()> beforeFrame, std::function<void()> onEnd);
+#endif
 
     void requestQuit() { m_quit = true; }
     bool quitRequested() const { return m_quit; }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/DurableStorage.h"
 #include "engine/Log.h"
 #include "engine/SqliteFile.h"
 #include "engine/Trace.h"
@@ -397,6 +398,7 @@ void Store::write(const std::string& key, Value value) {
         return;
     }
     m_writeFailureLogged = false;
+    DurableStorage::committed();
     switch (held.type) {
         case Type::Int:
             Trace::event("store", {{"key", key}, {"type", "int"}, {"value", held.i}});

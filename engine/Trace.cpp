@@ -3,8 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
+
+#ifdef __EMSCRIPTEN__
+#include "engine/ShortestDecimal.h"
+#endif
 
 namespace engine {
 
@@ -74,6 +79,11 @@ void appendValue(std::string& out, const TraceField& field) {
 
 double TraceField::widen(float v) {
     if (!std::isfinite(v)) return static_cast<double>(v);
+#ifdef __EMSCRIPTEN__
+    // The browser build's standard library has no floating-point to_chars.
+    const double d = std::strtod(ShortestDecimal::of(v).c_str(), nullptr);
+    return static_cast<float>(d) == v ? d : static_cast<double>(v);
+#else
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     if (ec != std::errc()) return static_cast<double>(v);
@@ -82,6 +92,7 @@ double TraceField::widen(float v) {
     // The decimal must still read back as the same float, or the widening would change the value.
     if (parsed.ec != std::errc() || static_cast<float>(d) != v) return static_cast<double>(v);
     return d;
+#endif
 }
 
 std::string Trace::quote(const std::string& s) {
@@ -116,10 +127,14 @@ std::string Trace::quote(const std::string& s) {
 
 std::string Trace::number(double v) {
     if (!std::isfinite(v)) return "null";
+#ifdef __EMSCRIPTEN__
+    return ShortestDecimal::of(v);
+#else
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     if (ec != std::errc()) return "null";
     return std::string(buf, end);
+#endif
 }
 
 std::string Trace::formatLine(double seconds, std::int64_t frame, const std::string& ev,

@@ -124,9 +124,9 @@ void fillVoices(CharacterSounds& voices) {
     const std::string dir = GameScene::assetDirectory() + "/voices/";
     for (int i = 0; i < FighterRoster::count; ++i) {
         const std::string& name = FighterRoster::name(i);
-        voices.charstart.push_back(engine::AudioClip::fromWavFile(name + "_start", dir + name + "_start.wav"));
-        voices.charwin.push_back(engine::AudioClip::fromWavFile(name + "_win", dir + name + "_win.wav"));
-        voices.charlose.push_back(engine::AudioClip::fromWavFile(name + "_lose", dir + name + "_lose.wav"));
+        voices.charstart.push_back(engine::AudioClip::fromFile(name + "_start", dir + name + "_start.ogg"));
+        voices.charwin.push_back(engine::AudioClip::fromFile(name + "_win", dir + name + "_win.ogg"));
+        voices.charlose.push_back(engine::AudioClip::fromFile(name + "_lose", dir + name + "_lose.ogg"));
     }
 }
 

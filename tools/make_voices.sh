@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Generates the 45 fighter voice lines into assets/voices/<Name>_{start,win,lose}.wav.
-# Needs espeak-ng and sox (Debian packages; asset generation only, the game never runs them).
-# Output: 22050 Hz mono 16-bit WAV, about -3 dBFS peak, 1-3 s; the engine converts on load.
+# Generates the 45 fighter voice lines into assets/voices/<Name>_{start,win,lose}.ogg.
+# Needs espeak-ng and sox with its Ogg Vorbis format (Debian packages espeak-ng, sox, libsox-fmt-base;
+# asset generation only, the game never runs them).
+# Output: 22050 Hz mono Ogg Vorbis (quality 3, small enough for the web page's download), about -3 dBFS
+# peak, 1-3 s; the engine reads the length from the Ogg headers and decodes on first use.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-$root/assets/voices}"
-mkdir -p "$out"
 
 for tool in espeak-ng sox; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -15,6 +16,16 @@ for tool in espeak-ng sox; do
     fi
 done
 
+
+# The last step, Ogg Vorbis quality 3; alone it re-encodes a line made as WAV:
+#   tools/make_voices.sh --encode in.wav out.ogg
+encode() { sox "$1" -C 3 "$2"; }
+if [[ "${1:-}" == "--encode" ]]; then
+    encode "$2" "$3"
+    exit 0
+fi
+
+mkdir -p "$out"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -87,17 +98,19 @@ make_line() {
         mv "$work/fit.wav" "$dry"
     fi
 
-    sox "$dry" -b 16 "$file" channels 1 rate -v 22050 fade t 0.005 0 0.04 norm -3
+    sox "$dry" -b 16 "$work/final.wav" channels 1 rate -v 22050 fade t 0.005 0 0.04 norm -3
+    encode "$work/final.wav" "$file"
 }
+
 
 count=0
 for row in "${roster[@]}"; do
     IFS='|' read -r name spoken voice pitch speed colour start win lose <<<"$row"
     special=0
     [[ "$name" == "Zebrun" ]] && special=1
-    make_line "$out/${name}_start.wav" "$voice" "$pitch" "$speed" "$colour" "$start" "$special"
-    make_line "$out/${name}_win.wav" "$voice" "$pitch" "$speed" "$colour" "$win" "$special"
-    make_line "$out/${name}_lose.wav" "$voice" "$((pitch > 8 ? pitch - 8 : pitch))" "$((speed - 25))" "$colour" "$lose" "$special"
+    make_line "$out/${name}_start.ogg" "$voice" "$pitch" "$speed" "$colour" "$start" "$special"
+    make_line "$out/${name}_win.ogg" "$voice" "$pitch" "$speed" "$colour" "$win" "$special"
+    make_line "$out/${name}_lose.ogg" "$voice" "$((pitch > 8 ? pitch - 8 : pitch))" "$((speed - 25))" "$colour" "$lose" "$special"
     count=$((count + 3))
 done
 echo "make_voices: wrote $count lines to $out"

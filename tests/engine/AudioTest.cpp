@@ -1,10 +1,12 @@
 // Logical audio playback (the truth headless and in a window), clip loading and the mixer side.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -51,6 +53,19 @@ private:
 };
 
 bool has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
+
+std::filesystem::path voicePath(const std::string& line) {
+    return std::filesystem::path(ZANFRAY_SOURCE_DIR) / "assets" / "voices" / (line + ".ogg");
+}
+
+std::vector<char> readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // A generated clip that counts how often its PCM was made.
 struct CountedClip {
@@ -249,7 +264,7 @@ TEST(AudioClipTest, AGeneratorRunsOnlyWhenItsPcmIsAskedFor) {
     EXPECT_NE(fromPcm->id(), c.clip->id());
 }
 
-TEST(AudioClipTest, AMissingOrBrokenWavGivesAShortSilentClipAndOneLogLine) {
+TEST(AudioClipTest, AMissingOrBrokenSoundFileGivesAShortSilentClipAndOneLogLine) {
     const auto garbage = tempPath("garbage.wav");
     std::ofstream(garbage, std::ios::binary) << "this is not a sound file at all, not even close";
     const auto truncated = tempPath("truncated.wav");
@@ -257,11 +272,19 @@ TEST(AudioClipTest, AMissingOrBrokenWavGivesAShortSilentClipAndOneLogLine) {
         static const char kHeaderOnly[] = "RIFF\x24\x00\x00\x00WAVEfmt \x10\x00";
         std::ofstream(truncated, std::ios::binary).write(kHeaderOnly, sizeof kHeaderOnly - 1);
     }
-    const std::vector<std::filesystem::path> paths = {tempPath("absent.wav"), garbage, truncated};
+    // Ogg files cut inside their headers, and one whose pages are garbage after the capture pattern.
+    const auto voice = readBytes(voicePath("NiaRo_win"));
+    ASSERT_GT(voice.size(), 4000u);
+    const auto cutHeaders = tempPath("cut.ogg");
+    writeBytes(cutHeaders, std::string(voice.begin(), voice.begin() + 60));
+    const auto badPages = tempPath("bad.ogg");
+    writeBytes(badPages, "OggS" + std::string(3000, '\x5a'));
+    const std::vector<std::filesystem::path> paths = {tempPath("absent.wav"), garbage, truncated, cutHeaders,
+                                                      badPages, tempPath("absent.ogg")};
     for (const auto& path : paths) {
         SCOPED_TRACE(path.string());
         TraceCapture trace;
-        auto clip = AudioClip::fromWavFile("NiaRo_win", path.string());
+        auto clip = AudioClip::fromFile("NiaRo_win", path.string());
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->name(), "NiaRo_win");
         EXPECT_DOUBLE_EQ(clip->duration(), 0.1);
@@ -271,8 +294,50 @@ TEST(AudioClipTest, AMissingOrBrokenWavGivesAShortSilentClipAndOneLogLine) {
         EXPECT_EQ(clip->pcm().frames(), 4410u);
         for (std::int16_t s : clip->pcm().samples) ASSERT_EQ(s, 0);
     }
-    std::filesystem::remove(garbage);
-    std::filesystem::remove(truncated);
+    for (const auto& path : paths) std::filesystem::remove(path);
+}
+
+// The voice lines' timing depends on the length read from the Ogg headers before any decoding: it must be
+// the length the decoder then delivers, for every line the game ships.
+TEST(AudioClipTest, EveryShippedVoiceLineDecodesToTheLengthItsHeadersDeclare) {
+    int lines = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZANFRAY_SOURCE_DIR) + "/assets/voices")) {
+        if (entry.path().extension() != ".ogg") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++lines;
+        TraceCapture trace;
+        auto clip = AudioClip::fromFile(entry.path().stem().string(), entry.path().string());
+        EXPECT_GE(clip->duration(), 1.0);
+        EXPECT_LE(clip->duration(), 3.0);
+        const Pcm& pcm = clip->pcm();
+        EXPECT_NEAR(pcm.seconds(), clip->duration(), 2.0 / Pcm::kSampleRate);
+        EXPECT_TRUE(trace.events("log").empty());
+        // Not silence: the decoder really produced the voice.
+        int peak = 0;
+        for (std::int16_t v : pcm.samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_GT(peak, 8000);
+    }
+    EXPECT_EQ(lines, 45);
+}
+
+// A file whose audio stops early (a download cut short) keeps the declared length, the rest silent.
+TEST(AudioClipTest, AnOggFileCutInsideItsAudioKeepsItsDeclaredLengthAndLogsOnce) {
+    const auto voice = readBytes(voicePath("ZorEn_win"));
+    // The last page carries the length; keep it, but drop pages in the middle.
+    const std::string bytes(voice.begin(), voice.end());
+    const std::size_t lastPage = bytes.rfind("OggS");
+    const std::size_t middle = bytes.find("OggS", bytes.size() / 3);
+    ASSERT_NE(middle, std::string::npos);
+    ASSERT_LT(middle, lastPage);
+    const auto cut = tempPath("cut-audio.ogg");
+    writeBytes(cut, bytes.substr(0, middle) + bytes.substr(lastPage));
+    TraceCapture trace;
+    const auto whole = AudioClip::fromFile("whole", voicePath("ZorEn_win").string());
+    const auto clip = AudioClip::fromFile("cut", cut.string());
+    std::filesystem::remove(cut);
+    EXPECT_DOUBLE_EQ(clip->duration(), whole->duration());
+    EXPECT_NEAR(clip->pcm().seconds(), clip->duration(), 2.0 / Pcm::kSampleRate);
+    EXPECT_EQ(trace.events("log").size(), 1u);
 }
 
 TEST(AudioClipTest, AWavFileKnowsItsDurationAndConvertsOnlyWhenAsked) {
@@ -297,7 +362,7 @@ TEST(AudioClipTest, AWavFileKnowsItsDurationAndConvertsOnlyWhenAsked) {
         const auto path = tempPath("tone.wav");
         writeWav(path, c.rate, c.channels, c.bits, samples);
 
-        auto clip = AudioClip::fromWavFile("tone", path.string());
+        auto clip = AudioClip::fromFile("tone", path.string());
         std::filesystem::remove(path);  // the clip holds what it read; nothing reads the file again
         EXPECT_NEAR(clip->duration(), c.seconds, 1e-9);
         const Pcm& pcm = clip->pcm();

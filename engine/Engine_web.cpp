@@ -1,0 +1,66 @@
+// The browser's main loop: the page calls one frame per animation frame and the call returns to it, since
+// a web page may not block (and without blocking there is no need for ASYNCIFY).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <memory>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kFallbackFrame = 1.0f / 60.0f;
+
+struct BrowserLoop {
+    Engine* engine = nullptr;
+    std::function<bool()> beforeFrame;
+    std::function<void()> onEnd;
+    double last = 0.0;
+    bool hidden = false;
+};
+
+BrowserLoop* g_loop = nullptr;
+
+void endLoop(BrowserLoop* loop) {
+    emscripten_cancel_main_loop();
+    g_loop = nullptr;
+    std::unique_ptr<BrowserLoop> owned(loop);
+    if (owned->onEnd) owned->onEnd();
+}
+
+void browserFrame(void* arg) {
+    auto* loop = static_cast<BrowserLoop*>(arg);
+    Engine& engine = *loop->engine;
+    if (engine.quitRequested() || (loop->beforeFrame && !loop->beforeFrame()) || engine.quitRequested()) {
+        endLoop(loop);
+        return;
+    }
+    const double now = emscripten_get_now();
+    float dt = static_cast<float>((now - loop->last) / 1000.0);
+    loop->last = now;
+    if (!(dt > 0.0f)) dt = kFallbackFrame;
+    engine.runFrame(dt);
+}
+
+// A hidden tab pauses the game: the page stops calling frames (and suspends the sound), and the clock
+// restarts on return so the time away is no game time.
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (!g_loop) return EM_FALSE;
+    g_loop->hidden = event->hidden != 0;
+    g_loop->last = emscripten_get_now();
+    return EM_FALSE;
+}
+
+}  // namespace
+
+void Engine::runInBrowser(std::function<bool()> beforeFrame, std::function<void()> onEnd) {
+    auto* loop = new BrowserLoop{this, std::move(beforeFrame), std::move(onEnd), emscripten_get_now(), false};
+    g_loop = loop;
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    // 0 fps: the browser's own frame rate; no simulated infinite loop, so the caller returns normally.
+    emscripten_set_main_loop_arg(browserFrame, loop, 0, 0);
+}
+
+}  // namespace engine

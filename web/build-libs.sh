@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Builds the libraries the browser build links (SDL2, SDL2_ttf with FreeType, SDL2_mixer, SDL2_image, Box2D,
+# SQLite) from Debian's source packages with Debian's emscripten, into <build>/libs/prefix.
+#   web/build-libs.sh [build-dir]      (default: build-web)
+# The machine's own apt configuration is left alone: the source entries are made from its configured
+# Debian sources in a private list, and apt's lists and cache live under <build>/libs/apt. A library whose
+# installed result exists is skipped, so a second run costs seconds.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(realpath -m "${1:-$root/build-web}")"
+libs="$build/libs"
+prefix="$libs/prefix"
+src="$libs/src"
+aptdir="$libs/apt"
+jobs="$(nproc)"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+for tool in emcc emcmake emar cmake tclsh dpkg-source apt-get; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "build-libs: $tool is missing (see packages.txt)" >&2; exit 1; }
+done
+mkdir -p "$prefix/lib" "$prefix/include" "$src" "$aptdir/lists/partial" "$aptdir/cache/archives/partial" \
+    "$aptdir/sources.list.d"
+
+log() { echo "build-libs: $*"; }
+
+# --- private deb-src entries made from the machine's enabled Debian sources ---
+apt_opts=(-o "Dir::Etc::SourceList=$aptdir/sources.list" -o "Dir::Etc::SourceParts=$aptdir/sources.list.d"
+          -o "Dir::State::Lists=$aptdir/lists" -o "Dir::Cache=$aptdir/cache"
+          -o "Dir::State::status=/var/lib/dpkg/status" -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
+
+make_sources() {
+    : >"$aptdir/sources.list"
+    local out="$aptdir/sources.list.d/debian-src.sources"
+    : >"$out"
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        # Keep Debian's own archive stanzas only; every "Types: deb" becomes "Types: deb-src".
+        awk 'BEGIN { RS=""; ORS="\n\n" } /URIs:[^\n]*debian/ { gsub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+            "$f" >>"$out"
+    done
+    if [ -f /etc/apt/sources.list ]; then
+        grep -E '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list | grep debian |
+            sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' >>"$aptdir/sources.list" || true
+    fi
+    for f in /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] || continue
+        grep -E '^[[:space:]]*deb[[:space:]]' "$f" | grep debian |
+            sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' >>"$aptdir/sources.list" || true
+    done
+    if [ ! -s "$out" ] && [ ! -s "$aptdir/sources.list" ]; then
+        echo "build-libs: no Debian sources are configured on this machine" >&2
+        exit 1
+    fi
+}
+
+fetched=0
+fetch_source() {  # fetch_source PACKAGE -> prints the unpacked directory
+    local pkg="$1"
+    local dir
+    dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "${pkg}-[0-9]*" | head -n1)"
+    if [ -z "$dir" ]; then
+        if [ "$fetched" = 0 ]; then
+            make_sources
+            apt-get "${apt_opts[@]}" -qq update >&2
+            fetched=1
+        fi
+        (cd "$src" && apt-get "${apt_opts[@]}" -qq source --download-only "$pkg" >&2)
+        local dsc
+        dsc="$(ls -t "$src"/"${pkg}"_*.dsc | head -n1)"
+        (cd "$src" && dpkg-source --no-check -x "$(basename "$dsc")" >"$libs/$pkg.unpack.log" 2>&1) ||
+            { cat "$libs/$pkg.unpack.log" >&2; exit 1; }
+        dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "${pkg}-[0-9]*" | head -n1)"
+    fi
+    [ -n "$dir" ] || { echo "build-libs: cannot unpack $pkg" >&2; exit 1; }
+    echo "$dir"
+}
+
+cmake_lib() {  # cmake_lib SOURCE-DIR NAME cmake-args...
+    local dir="$1" name="$2"
+    shift 2
+    local bdir="$libs/build/$name"
+    emcmake cmake -S "$dir" -B "$bdir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
+        -DCMAKE_C_FLAGS="-O2" -DCMAKE_CXX_FLAGS="-O2" "$@" >"$libs/$name.configure.log" 2>&1 ||
+        { tail -30 "$libs/$name.configure.log" >&2; exit 1; }
+    cmake --build "$bdir" -j "$jobs" >"$libs/$name.build.log" 2>&1 || { tail -30 "$libs/$name.build.log" >&2; exit 1; }
+    cmake --install "$bdir" >>"$libs/$name.build.log" 2>&1 || { tail -30 "$libs/$name.build.log" >&2; exit 1; }
+}
+
+have() { [ -f "$prefix/lib/$1" ]; }
+
+# Configuring under emscripten is slow (each check compiles and links), so libraries that do not depend on
+# each other are configured and built side by side: first SDL2, FreeType, Box2D and SQLite, then the SDL
+# add-ons. Each one's output goes to its log under <build>/libs.
+build_sdl2() {
+    cmake_lib "$(fetch_source libsdl2)" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+}
+build_freetype() {
+    cmake_lib "$(fetch_source freetype)" freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+build_box2d() {
+    cmake_lib "$(fetch_source box2d)" box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+        -DBOX2D_BUILD_DOCS=OFF
+}
+build_sqlite() {
+    local dir amal="$libs/build/sqlite3"
+    dir="$(fetch_source sqlite3)"
+    mkdir -p "$amal"
+    if [ ! -f "$amal/sqlite3.c" ]; then
+        # The amalgamation is generated on the host by SQLite's own makefile (tclsh).
+        (cd "$amal" && "$dir/configure" --disable-tcl >"$libs/sqlite3.configure.log" 2>&1 &&
+            make -j "$jobs" sqlite3.c >"$libs/sqlite3.build.log" 2>&1) ||
+            { tail -n 30 "$libs/sqlite3.configure.log" "$libs/sqlite3.build.log" >&2 2>/dev/null; exit 1; }
+    fi
+    emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -c "$amal/sqlite3.c" \
+        -o "$amal/sqlite3.o"
+    cp "$amal/sqlite3.h" "$prefix/include/"
+    emar rcs "$prefix/lib/libsqlite3.a" "$amal/sqlite3.o"
+}
+sdl_args=(-DSDL2_DIR="$prefix/lib/cmake/SDL2")
+build_sdl2_ttf() {
+    cmake_lib "$(fetch_source libsdl2-ttf)" sdl2-ttf "${sdl_args[@]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+        -DSDL2TTF_SAMPLES=OFF -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" \
+        -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a"
+}
+build_sdl2_mixer() {
+    # The game hands the mixer ready PCM (the engine decodes the voices itself), so WAV alone is enough.
+    cmake_lib "$(fetch_source libsdl2-mixer)" sdl2-mixer "${sdl_args[@]}" -DSDL2MIXER_DEPS_SHARED=OFF \
+        -DSDL2MIXER_WAVE=ON -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
+        -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_SAMPLES=OFF
+}
+build_sdl2_image() {
+    cmake_lib "$(fetch_source libsdl2-image)" sdl2-image "${sdl_args[@]}" -DSDL2IMAGE_BACKEND_STB=ON \
+        -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF \
+        -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF
+}
+
+run_group() {  # run_group "library-file builder" ...
+    local pids=() names=() entry file fn failed=0 i
+    for entry in "$@"; do
+        file="${entry%% *}"
+        fn="${entry##* }"
+        have "$file" && continue
+        log "building ${fn#build_}"
+        "$fn" &
+        pids+=("$!")
+        names+=("${fn#build_}")
+    done
+    for i in "${!pids[@]}"; do
+        wait "${pids[$i]}" || { echo "build-libs: ${names[$i]} failed (logs in $libs)" >&2; failed=1; }
+    done
+    [ "$failed" = 0 ] || exit 1
+}
+
+# The sources are fetched first, one at a time (apt's lists and cache are shared).
+if ! { have libSDL2.a && have libfreetype.a && have libbox2d.a && have libsqlite3.a && have libSDL2_ttf.a &&
+        have libSDL2_mixer.a && have libSDL2_image.a; }; then
+    for pkg in libsdl2 freetype box2d sqlite3 libsdl2-ttf libsdl2-mixer libsdl2-image; do fetch_source "$pkg" >/dev/null; done
+fi
+run_group "libSDL2.a build_sdl2" "libfreetype.a build_freetype" "libbox2d.a build_box2d" "libsqlite3.a build_sqlite"
+run_group "libSDL2_ttf.a build_sdl2_ttf" "libSDL2_mixer.a build_sdl2_mixer" "libSDL2_image.a build_sdl2_image"
+log "libraries ready in $prefix"

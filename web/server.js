@@ -1,0 +1,98 @@
+'use strict';
+// Serves the built page: node web/server.js [BUILD_DIR] [PORT] (port 0 or none: a free one).
+// Files go out precompressed (.br, else .gz, beside the file) with Content-Encoding when the browser
+// accepts it; ranges for the movie; only files inside BUILD_DIR, on the loopback address unless HOST is set.
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+
+const defaultRoot = path.resolve(process.argv[2] || path.join(__dirname, '..', 'build-web'));
+const port = Number(process.argv[3] || process.env.PORT || 0);
+const host = process.env.HOST || '127.0.0.1';
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.json': 'application/json', '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png', '.mp4': 'video/mp4', '.webm': 'video/webm', '.txt': 'text/plain; charset=utf-8',
+};
+
+function send(res, status, text) {
+  res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8' });
+  res.end(text);
+}
+
+function serve(root, req, res) {
+  if (req.method !== 'GET' && req.method !== 'HEAD') return send(res, 405, 'only GET and HEAD');
+  let name;
+  try {
+    name = decodeURIComponent(new URL(req.url, 'http://page').pathname);
+  } catch (e) {
+    return send(res, 400, 'bad address');
+  }
+  if (name.endsWith('/')) name += 'index.html';
+  const file = path.resolve(root, '.' + name);
+  if (file !== root && !file.startsWith(root + path.sep)) return send(res, 403, 'outside the page');
+  fs.stat(file, (err, stat) => {
+    if (err || !stat.isFile()) return send(res, 404, 'not found: ' + name);
+    const ext = path.extname(file);
+    const headers = {
+      'Content-Type': types[ext] || 'application/octet-stream',
+      // The page and its worker are checked on every load; the worker's version names everything else.
+      'Cache-Control': ext === '.html' || name.endsWith('/sw.js') ? 'no-cache' : 'public, max-age=60',
+      'Vary': 'Accept-Encoding',
+    };
+    const accepts = String(req.headers['accept-encoding'] || '');
+    let body = file;
+    let length = stat.size;
+    for (const [enc, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (!new RegExp('\\b' + enc + '\\b').test(accepts)) continue;
+      try {
+        const s = fs.statSync(file + suffix);
+        if (s.mtimeMs + 1 < stat.mtimeMs) continue;  // stale copy
+        body = file + suffix;
+        length = s.size;
+        headers['Content-Encoding'] = enc;
+        break;
+      } catch (e) { /* no such copy */ }
+    }
+    const range = /^bytes=(\d*)-(\d*)$/.exec(String(req.headers.range || ''));
+    if (range && !headers['Content-Encoding']) {
+      const start = range[1] === '' ? Math.max(0, length - Number(range[2])) : Number(range[1]);
+      const end = range[1] !== '' && range[2] !== '' ? Math.min(Number(range[2]), length - 1) : length - 1;
+      if (start > end || start >= length) {
+        res.writeHead(416, { 'Content-Range': `bytes */${length}` });
+        return res.end();
+      }
+      headers['Content-Range'] = `bytes ${start}-${end}/${length}`;
+      headers['Accept-Ranges'] = 'bytes';
+      headers['Content-Length'] = end - start + 1;
+      res.writeHead(206, headers);
+      if (req.method === 'HEAD') return res.end();
+      return fs.createReadStream(body, { start, end }).pipe(res);
+    }
+    headers['Content-Length'] = length;
+    if (!headers['Content-Encoding']) headers['Accept-Ranges'] = 'bytes';
+    res.writeHead(200, headers);
+    if (req.method === 'HEAD') return res.end();
+    fs.createReadStream(body).pipe(res);
+  });
+}
+
+/// Starts serving `dir`; resolves with the listening server.
+function start(dir, listenPort, listenHost) {
+  const root = path.resolve(dir);
+  const server = http.createServer((req, res) => serve(root, req, res));
+  return new Promise((resolve) => server.listen(listenPort, listenHost, () => resolve(server)));
+}
+
+module.exports = { start };
+
+if (require.main === module) {
+  if (!fs.existsSync(path.join(defaultRoot, 'index.html'))) {
+    console.error(`server: ${defaultRoot}/index.html is missing; build it first (./run.sh web)`);
+    process.exit(1);
+  }
+  start(defaultRoot, port, host).then((server) => {
+    const a = server.address();
+    console.log(`Zanfray is served at http://${host === '0.0.0.0' ? '127.0.0.1' : host}:${a.port}/index.html  (Ctrl-C stops)`);
+  });
+}

@@ -1,0 +1,206 @@
+'use strict';
+// The browser build in a real browser (headless Chromium through its DevTools protocol):
+//   node web/tests/run.js BUILD_WEB_DIR [DESKTOP_BINARY]
+// A fight by touch with two fingers, the store across a reload and a browser restart, sound after the
+// first tap, the offline copy, and the fight's picture against the desktop's.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { execFile } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { Browser, sleep } = require('./browser');
+const { start } = require('../server');
+const png = require('./png');
+
+const build = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build-web'));
+const desktop = process.argv[3] || '';
+const W = 2400, H = 1080;
+let server, base;
+
+// Scripts the page fetches from its own site, as a player's address would name them.
+function serveScript(name, text) {
+  fs.mkdirSync(path.join(build, 'test-scripts'), { recursive: true });
+  fs.writeFileSync(path.join(build, 'test-scripts', name), text);
+  return `test-scripts/${name}`;
+}
+
+// A point of the fight screen's layout (1080 canvas pixels high) in the page's CSS pixels.
+function screenPoint(anchorRight, dx, dy) {
+  const k = H / 1080;
+  return { x: anchorRight ? W - dx * k : dx * k, y: H - dy * k };
+}
+
+async function inGame(b, ms = 40000) {
+  await b.until('the game to draw its first frame', () => b.eval('zanfray.firstFrameAt > 0'), ms);
+}
+
+test.before(async () => {
+  if (!fs.existsSync(path.join(build, 'index.html'))) throw new Error(`no web build in ${build} (./run.sh web builds it)`);
+  server = await start(build, 0, '127.0.0.1');
+  base = `http://127.0.0.1:${server.address().port}/index.html`;
+});
+test.after(() => {
+  server?.close();
+  fs.rmSync(path.join(build, 'test-scripts'), { recursive: true, force: true });
+});
+
+test('a fresh profile fights by touch: the stick held by one finger while another taps attack', { timeout: 120000 }, async () => {
+  const b = await Browser.launch({ width: W, height: H });
+  try {
+    await b.open(`${base}?scene=GameScene&seed=7&trace=console`);
+    await inGame(b);
+    await b.event('match', (e) => e.phase === 'start', 20000);
+    await b.touchEmulation();
+    const stick = screenPoint(false, 250, 250);
+    const attack = screenPoint(true, 200, 200);
+    const held = { x: stick.x + 110, y: stick.y, id: 1 };
+    await b.touch('touchStart', [{ ...stick, id: 1 }]);
+    await sleep(80);
+    await b.touch('touchMove', [held]);
+    await sleep(1500);
+    for (let i = 0; i < 8; i++) {
+      await b.touch('touchStart', [held, { ...attack, id: 2 }]);
+      await sleep(90);
+      await b.touch('touchEnd', [{ ...attack, id: 2 }]);  // the second finger lifts, the first stays
+      await sleep(260);
+    }
+    await b.touch('touchEnd', [held]);
+    await sleep(500);
+
+    const inputs = b.trace.filter((e) => e.ev === 'input');
+    const stickPress = inputs.find((e) => e.kind === 'press' && e.target === 'JoyStick');
+    assert.ok(stickPress, `no touch reached the joystick; input events: ${JSON.stringify(inputs.slice(0, 6))}`);
+    const attackPresses = inputs.filter((e) => e.kind === 'press' && e.target === 'FistAttackBtn');
+    assert.ok(attackPresses.length >= 6, `only ${attackPresses.length} of 8 taps reached the attack button`);
+    assert.notEqual(attackPresses[0].pointer, stickPress.pointer, 'the attack was not a finger of its own');
+    const stickRelease = inputs.find((e) => e.kind === 'release' && e.target === 'JoyStick');
+    assert.ok(!stickRelease || stickRelease.t >= attackPresses[attackPresses.length - 1].t,
+      'the joystick was let go while the attack finger tapped');
+    assert.ok(!b.trace.some((e) => e.ev === 'input' && e.pointer === 0), 'a touch was also delivered as the mouse');
+    const blows = b.trace.filter((e) => e.ev === 'trigger' && e.name === 'FistAttack' && e.t >= attackPresses[0].t);
+    assert.ok(blows.length >= 3, `the taps threw ${blows.length} punches`);
+    const hits = b.trace.filter((e) => e.ev === 'hit');
+    assert.ok(hits.length >= 1, 'after walking in and punching, no blow landed');
+  } finally {
+    await b.close();
+  }
+});
+
+test('sound is running after the first tap ends, not before', { timeout: 60000 }, async () => {
+  const b = await Browser.launch({ width: W, height: H });
+  try {
+    await b.open(`${base}?scene=GameScene&seed=7`);
+    await inGame(b);
+    const state = () => b.eval('(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : "none"');
+    assert.equal(await state(), 'suspended', 'sound must wait for a gesture (the browser refuses it before)');
+    await b.touchEmulation();
+    await b.touch('touchStart', [{ x: W / 2, y: H / 2, id: 1 }]);
+    await sleep(200);
+    assert.notEqual(await state(), 'running', 'a touchstart alone does not count as a gesture in Chromium');
+    await b.touch('touchEnd', [{ x: W / 2, y: H / 2, id: 1 }]);
+    await b.until('the AudioContext to run after touchend', async () => (await state()) === 'running', 5000);
+  } finally {
+    await b.close();
+  }
+});
+
+test('the store survives a reload and a second browser start on the same profile', { timeout: 150000 }, async () => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zanfray-profile-'));
+  // Every key of the store's files (the database and its write-ahead log) as the page sees them.
+  const storedText = `(() => { let s = ''; for (const f of ['settings.db', 'settings.db-wal']) {
+      try { s += new TextDecoder('latin1').decode(FS.readFile('/data/' + f)); } catch (e) {} } return s; })()`;
+  try {
+    let written;
+    let b = await Browser.launch({ profile, width: W, height: H });
+    try {
+      await b.open(`${base}?trace=console`);
+      await inGame(b);
+      await b.event('store', () => true, 40000);
+      await sleep(1500);  // the copy to the browser's storage follows the commit
+      written = b.trace.filter((e) => e.ev === 'store');
+      await b.open(`${base}?trace=console`);
+      await inGame(b);
+      const text = await b.eval(storedText);
+      for (const e of written) assert.ok(text.includes(e.key), `after a reload the store lost "${e.key}"`);
+    } finally {
+      await b.close();
+    }
+    b = await Browser.launch({ profile, width: W, height: H });
+    try {
+      await b.open(`${base}?trace=console`);
+      await inGame(b);
+      const text = await b.eval(storedText);
+      for (const e of written) {
+        assert.ok(text.includes(e.key), `after the browser restarted the store lost "${e.key}"`);
+        if (e.type === 'string') assert.ok(text.includes(e.value), `"${e.key}" lost its value "${e.value}"`);
+      }
+      const problems = b.console.filter((c) => /saved progress could not be read|could not save settings/.test(c.text));
+      assert.deepEqual(problems, [], 'the store reported a problem');
+    } finally {
+      await b.close();
+    }
+  } finally {
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('with the network cut, the offline copy still serves the game', { timeout: 90000 }, async () => {
+  const b = await Browser.launch({ width: W, height: H });
+  try {
+    const url = `${base}?scene=GameScene&seed=7&trace=console`;
+    await b.open(url);
+    await inGame(b);
+    await b.until('the service worker to control the page and hold every file', () => b.eval(`(async () => {
+        if (!navigator.serviceWorker.controller) return false;
+        const keys = await caches.keys();
+        const mine = keys.find((k) => k.startsWith('zanfray-'));
+        return mine ? (await (await caches.open(mine)).keys()).length >= 6 : false; })()`), 30000);
+    await b.client.Network.emulateNetworkConditions({ offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await b.open(url);
+    await inGame(b);
+    await b.event('scene', (e) => e.name === 'GameScene', 20000);
+    assert.equal(await b.eval('navigator.onLine'), false, 'the network was not cut');
+  } finally {
+    await b.close();
+  }
+});
+
+test('the fight looks as on the desktop (same seed and script, compared at a reduced size)', { timeout: 120000 }, async (t) => {
+  if (!desktop || !fs.existsSync(desktop)) {
+    t.skip(`no desktop binary given (${desktop || 'none'})`);
+    return;
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zanfray-compare-'));
+  // One second into the fight, the game's own picture of the frame; the browser's run then goes on.
+  const script = (shot) => `wait 1\nscreenshot ${shot}\nwait 60\n`;
+  fs.writeFileSync(path.join(dir, 'script.txt'), script(path.join(dir, 'desktop.png')));
+  await new Promise((resolve, reject) => execFile(desktop, ['--headless', '--window', `${W}x${H}`, '--data-dir',
+    path.join(dir, 'data'), '--scene', 'GameScene', '--seed', '7', '--script', path.join(dir, 'script.txt'),
+    '--quit-after', '1.2'], { timeout: 60000 },
+  (err, stdout, stderr) => (err ? reject(new Error(`desktop run failed: ${err.message}\n${stderr}`)) : resolve())));
+  const b = await Browser.launch({ width: W, height: H });
+  let frame, page;
+  try {
+    await b.open(`${base}?scene=GameScene&seed=7&script=${serveScript('compare.txt', script('/run/shot.png'))}`);
+    await inGame(b);
+    await b.until('the script\'s screenshot', () => b.eval("FS.analyzePath('/run/shot.png').exists"), 30000);
+    page = await b.screenshot(path.join(dir, 'page.png'));
+    frame = Buffer.from(await b.eval(`(() => { const d = FS.readFile('/run/shot.png'); let s = '';
+      for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+      return btoa(s); })()`), 'base64');
+    fs.writeFileSync(path.join(dir, 'frame.png'), frame);
+  } finally {
+    await b.close();
+  }
+  const want = png.decode(fs.readFileSync(path.join(dir, 'desktop.png')));
+  for (const [what, bytes] of [['the game\'s frame', frame], ['the page as shown', page]]) {
+    const got = png.decode(bytes);
+    assert.deepEqual([got.width, got.height], [want.width, want.height], `${what}: the pictures differ in size`);
+    const diff = png.compare(want, got);
+    assert.ok(diff.mean < 12 && diff.offShare < 0.06,
+      `${what} in the browser differs from the desktop's: mean difference ${diff.mean.toFixed(1)}/255, ` +
+      `${(diff.offShare * 100).toFixed(1)}% of the reduced picture far off (pictures kept in ${dir})`);
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
+});
