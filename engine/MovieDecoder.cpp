@@ -215,8 +215,9 @@ void MovieDecoder::convert(Area part, std::uint8_t* pixels, int pitch, int w, in
                                      static_cast<std::ptrdiff_t>(x) * comp.step;
         }
     }
+    // Plain bilinear: the fast variant places a cropped part's pixels off their true spot when it enlarges.
     m_scaler = sws_getCachedContext(m_scaler, part.w, part.h, format, w, h, AV_PIX_FMT_RGBA,
-                                    SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_scaler) return;
     std::uint8_t* out[4] = {pixels, nullptr, nullptr, nullptr};
     int outPitches[4] = {pitch, 0, 0, 0};
