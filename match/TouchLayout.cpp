@@ -1,12 +1,13 @@
 #include "match/TouchLayout.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/ShortestDecimal.h"
 #include "engine/Store.h"
 
 #include "content/fighters/FighterGeometry.h"
@@ -21,17 +22,15 @@ using engine::Vec2;
 
 float hundredths(float v) { return std::round(v * 100.0f) / 100.0f; }
 
-std::string number(float v) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, result.ptr);
-}
+std::string number(float v) { return engine::ShortestDecimal::of(v); }
 
+// A plain decimal number and nothing else (no spaces, sign "+", hexadecimal or words), as the layout writes
+// them; strtof, since not every standard library has floating-point from_chars.
 bool readNumber(const std::string& text, float& out) {
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, out);
-    return result.ec == std::errc() && result.ptr == end && std::isfinite(out);
+    if (text.empty() || text.find_first_not_of("0123456789.-eE") != std::string::npos) return false;
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out);
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
