@@ -69,24 +69,29 @@ TEST_F(ChooseScreensE2ETest, FromTheMenuTappingThroughTheThreeScreensStartsTheCh
         "frames 3\n"
         "quit\n";
     binaryrun::writeFile(root / "script.txt", script);
+    // No --scene: the run opens with the start-up movie and reaches the menu as a player would.
     const int code = binaryrun::run({ZANFRAY_BINARY, "--headless", "--data-dir", dataDir.string(), "--script",
-                                     (root / "script.txt").string(), "--trace", (root / "trace.jsonl").string()},
+                                     (root / "script.txt").string(), "--trace",
+                                     (root / "trace.jsonl").string()},
                                     root / "out.txt", root / "err.txt");
     const std::string trace = readFile(root / "trace.jsonl");
     ASSERT_EQ(code, 0) << readFile(root / "err.txt");
 
     const auto scenes = linesWith(trace, "\"ev\":\"scene\"");
-    const char* expected[] = {"Startup", "FirstScene", "ChooseACharacter", "ChooseOponent", "ChooseBackground",
-                              "GameScene"};
+    const char* expected[] = {"Startup",       "FirstScene",       "ChooseACharacter",
+                              "ChooseOponent", "ChooseBackground", "GameScene"};
     ASSERT_EQ(scenes.size(), std::size(expected)) << trace;
     for (size_t i = 0; i < std::size(expected); ++i)
-        EXPECT_NE(scenes[i].find(std::string("\"name\":\"") + expected[i] + "\""), std::string::npos) << scenes[i];
+        EXPECT_NE(scenes[i].find(std::string("\"name\":\"") + expected[i] + "\""), std::string::npos)
+            << scenes[i];
     const auto writes = linesWith(trace, "\"ev\":\"store\"");
-    ASSERT_EQ(writes.size(), 4u) << trace;
-    EXPECT_NE(writes[0].find("\"key\":\"ArcadeOrNormal\",\"type\":\"string\",\"value\":\"Normal\""), std::string::npos) << writes[0];
-    EXPECT_NE(writes[1].find("\"key\":\"FighterChoose\",\"type\":\"int\",\"value\":6"), std::string::npos) << writes[1];
-    EXPECT_NE(writes[2].find("\"key\":\"FighterOponent\",\"type\":\"int\",\"value\":11"), std::string::npos) << writes[2];
-    EXPECT_NE(writes[3].find("\"key\":\"Background\",\"type\":\"int\",\"value\":3"), std::string::npos) << writes[3];
+    const char* written[] = {"\"key\":\"ArcadeOrNormal\",\"type\":\"string\",\"value\":\"Normal\"",
+                             "\"key\":\"FighterChoose\",\"type\":\"int\",\"value\":6",
+                             "\"key\":\"FighterOponent\",\"type\":\"int\",\"value\":11",
+                             "\"key\":\"Background\",\"type\":\"int\",\"value\":3"};
+    ASSERT_EQ(writes.size(), std::size(written)) << trace;
+    for (size_t i = 0; i < std::size(written); ++i)
+        EXPECT_NE(writes[i].find(written[i]), std::string::npos) << writes[i];
 
     // The match fields the chosen fighters in the chosen arena.
     const auto spawns = linesWith(trace, "\"ev\":\"spawn\"");
@@ -100,7 +105,8 @@ TEST_F(ChooseScreensE2ETest, FromTheMenuTappingThroughTheThreeScreensStartsTheCh
     const auto all = tracelines::lines(trace);
     const long match = tracelines::findFrom(all, 0, {"\"ev\":\"scene\"", "\"name\":\"GameScene\""});
     EXPECT_GE(tracelines::findFrom(all, match, {"\"ev\":\"match\"", "\"phase\":\"start\""}), 0) << trace;
-    EXPECT_GE(tracelines::findFrom(all, match, {"\"ev\":\"destroy\"", "\"object\":\"BackGroundMusic\""}), 0) << trace;
+    EXPECT_GE(tracelines::findFrom(all, match, {"\"ev\":\"destroy\"", "\"object\":\"BackGroundMusic\""}), 0)
+        << trace;
 
     engine::Store after(dataDir.string());
     EXPECT_EQ(after.getInt("FighterChoose"), 6);

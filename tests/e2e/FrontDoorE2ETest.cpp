@@ -1,15 +1,15 @@
 // The game's front door played by the real binary from its start-up scene: the movie, the main menu, the
 // campaign's way to the ladder, what the menu remembers of it between runs, and the ways back from a match.
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/Store.h"
+
 #include "tests/support/BinaryRun.h"
 #include "tests/support/TraceLines.h"
 
@@ -27,8 +27,10 @@ std::vector<std::string> route(const std::vector<std::string>& trace) {
     std::vector<std::string> out;
     for (const std::string& l : trace) {
         const std::string ev = field(l, "ev");
-        if (ev == "scene") out.push_back("scene " + field(l, "name"));
-        else if (ev == "movie") out.push_back("movie " + field(l, "phase") + " " + field(l, "file"));
+        if (ev == "scene")
+            out.push_back("scene " + field(l, "name"));
+        else if (ev == "movie")
+            out.push_back("movie " + field(l, "phase") + " " + field(l, "file"));
         else if (ev == "store")
             out.push_back("store " + field(l, "key") + " " + field(l, "type") + " " + field(l, "value"));
     }
@@ -65,7 +67,8 @@ protected:
     /// Runs the binary headless from its start-up scene (no --scene) on `script`; returns the exit code.
     int play(const std::string& script, std::vector<std::string> extra = {}) {
         binaryrun::writeFile(root / "script.txt", script);
-        std::vector<std::string> args = {ZANFRAY_BINARY, "--headless", "--data-dir", dataDir.string(),
+        std::vector<std::string> args = {ZANFRAY_BINARY, "--headless",
+                                         "--data-dir",   dataDir.string(),
                                          "--script",     (root / "script.txt").string(),
                                          "--trace",      (root / "trace.jsonl").string()};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -78,7 +81,8 @@ protected:
     fs::path dataDir;
 };
 
-TEST_F(FrontDoorE2ETest, AFreshInstallGoesFromTheMovieThroughTheCampaignIntroductionToTheChosenFightersLadder) {
+TEST_F(FrontDoorE2ETest,
+       AFreshInstallGoesFromTheMovieThroughTheCampaignIntroductionToTheChosenFightersLadder) {
     const std::string script =
         "until-scene FirstScene 15\n"
         "frames 1\n"
@@ -155,7 +159,8 @@ TEST_F(FrontDoorE2ETest, AFreshInstallGoesFromTheMovieThroughTheCampaignIntroduc
     EXPECT_EQ(field(all[static_cast<std::size_t>(introMusic)], "clip"), "menu");
     EXPECT_GT(introMusicEnd, match);
     // (the tutorial starts its music while the match scene loads, before the scene is traced as active)
-    EXPECT_GE(findFrom(all, ladder, {"\"play\"", "\"source\":\"TutorialManager\"", "\"clip\":\"background\""}), 0);
+    EXPECT_GE(
+        findFrom(all, ladder, {"\"play\"", "\"source\":\"TutorialManager\"", "\"clip\":\"background\""}), 0);
 
     // The match is fighter 3's first ladder fight.
     EXPECT_GE(findFrom(all, match, {"\"ev\":\"spawn\"", "\"object\":\"NiaRo(Clone)\""}), 0);
@@ -185,19 +190,29 @@ TEST_F(FrontDoorE2ETest, TheArcadeButtonGoesStraightToTheLadderOnlyWhileACampaig
         {"the game is left on the campaign introduction",
          menu + "until-scene ChooseACharacter 2\ntap ActivateFighter5\nframes 1\ntap nextBtn\n"
                 "until-scene IntroScene 2\nframes 2\nquit\n",
-         {"Startup", "FirstScene", "ChooseACharacter", "IntroScene"}, 0, false},
+         {"Startup", "FirstScene", "ChooseACharacter", "IntroScene"},
+         0,
+         false},
         {"so the fighter is chosen again; back, then on to the ladder",
-         menu + "until-scene ChooseACharacter 2\ntap backBtn\nuntil-scene FirstScene 2\nframes 1\ntap ArcadeBtn\n"
+         menu + "until-scene ChooseACharacter 2\ntap backBtn\n"
+                "until-scene FirstScene 2\nframes 1\ntap ArcadeBtn\n"
                 "until-scene ChooseACharacter 2\ntap ActivateFighter5\nframes 1\ntap nextBtn\n"
-                "until-scene IntroScene 2\nframes 1\ntap IntroButton\nuntil-scene ArcadeScene 2\nframes 2\nquit\n",
-         {"Startup", "FirstScene", "ChooseACharacter", "FirstScene", "ChooseACharacter", "IntroScene", "ArcadeScene"},
-         1, false},
+                "until-scene IntroScene 2\nframes 1\ntap IntroButton\n"
+                "until-scene ArcadeScene 2\nframes 2\nquit\n",
+         {"Startup", "FirstScene", "ChooseACharacter", "FirstScene", "ChooseACharacter", "IntroScene",
+          "ArcadeScene"},
+         1,
+         false},
         {"a confirmed fighter goes to the ladder, whose reset leads to the menu",
          menu + "until-scene ArcadeScene 2\nframes 2\ntap ResetBtn\nframes 1\ntap ResetYES\n"
                 "until-scene FirstScene 2\nframes 2\nquit\n",
-         {"Startup", "FirstScene", "ArcadeScene", "FirstScene"}, 0, true},
+         {"Startup", "FirstScene", "ArcadeScene", "FirstScene"},
+         0,
+         true},
         {"after the reset the fighter is chosen again",
-         menu + "until-scene ChooseACharacter 2\nframes 2\nquit\n", {"Startup", "FirstScene", "ChooseACharacter"}, 0,
+         menu + "until-scene ChooseACharacter 2\nframes 2\nquit\n",
+         {"Startup", "FirstScene", "ChooseACharacter"},
+         0,
          false},
     };
     for (const auto& run : runs) {
@@ -205,8 +220,9 @@ TEST_F(FrontDoorE2ETest, TheArcadeButtonGoesStraightToTheLadderOnlyWhileACampaig
         ASSERT_EQ(play(run.script), 0) << err();
         const std::vector<std::string> all = trace();
         EXPECT_EQ(joined(scenesOf(route(all))), joined(run.scenes));
-        EXPECT_EQ(findFrom(all, 0, {"\"ev\":\"play\"", "\"source\":\"ArcadeManager\"", "\"clip\":\"normal\""}) >= 0,
-                  run.ladderMusic);
+        EXPECT_EQ(
+            findFrom(all, 0, {"\"ev\":\"play\"", "\"source\":\"ArcadeManager\"", "\"clip\":\"normal\""}) >= 0,
+            run.ladderMusic);
         engine::Store after(dataDir.string());
         EXPECT_EQ(after.getInt("ArcadeChosen"), run.arcadeChosen);
         EXPECT_EQ(after.getInt("ArcadeFighterChoose"), 5);
@@ -215,12 +231,14 @@ TEST_F(FrontDoorE2ETest, TheArcadeButtonGoesStraightToTheLadderOnlyWhileACampaig
 
 TEST_F(FrontDoorE2ETest, EveryWayOutOfAMatchLeadsWhereItsButtonSays) {
     // An idle player loses: the computer's fighter wins every one of these matches.
-    const std::string toArcadeFight = "until-scene FirstScene 15\nframes 1\ntap ArcadeBtn\n"
-                                      "until-scene ArcadeScene 2\nframes 2\ntap playbtn\nuntil-scene GameScene 2\n";
-    const std::string toNormalFight = "until-scene FirstScene 15\nframes 1\ntap onevsonebutton\n"
-                                      "until-scene ChooseACharacter 2\ntap ActivateFighter6\nframes 1\ntap nextBtn\n"
-                                      "until-scene ChooseOponent 2\ntap ActivateFighter11\nframes 1\ntap nextBtn\n"
-                                      "until-scene ChooseBackground 2\ntap playBtn\nuntil-scene GameScene 2\n";
+    const std::string toArcadeFight =
+        "until-scene FirstScene 15\nframes 1\ntap ArcadeBtn\n"
+        "until-scene ArcadeScene 2\nframes 2\ntap playbtn\nuntil-scene GameScene 2\n";
+    const std::string toNormalFight =
+        "until-scene FirstScene 15\nframes 1\ntap onevsonebutton\n"
+        "until-scene ChooseACharacter 2\ntap ActivateFighter6\nframes 1\ntap nextBtn\n"
+        "until-scene ChooseOponent 2\ntap ActivateFighter11\nframes 1\ntap nextBtn\n"
+        "until-scene ChooseBackground 2\ntap playBtn\nuntil-scene GameScene 2\n";
     const std::string lose = "until match 10\nuntil match 300\nwait 1\n";
     const auto arcade = [](engine::Store& s, bool promotionShown) {
         s.setString("ArcadeOrNormal", "Arcade");
@@ -233,14 +251,18 @@ TEST_F(FrontDoorE2ETest, EveryWayOutOfAMatchLeadsWhereItsButtonSays) {
         const char* what;
         std::function<void(engine::Store&)> seed;
         std::string script;
+        bool lost;
         std::vector<std::string> scenes;  // after the movie's scene
-        std::vector<std::string> writes;  // store writes that must happen, in this order, once the match began
-        std::vector<std::string> never;   // keys that must not be written once the match began
+        // Once the match began: route steps that must come, in this order, and keys never written.
+        std::vector<std::string> steps;
+        std::vector<std::string> never;
     } cases[] = {
-        {"an arcade loss, the first: the promotion panel, closed, leads to the ladder, offering the same fight",
+        {"the first arcade loss: the promotion panel, closed, leads to the ladder and the same fight",
          [&](engine::Store& s) { arcade(s, false); },
-         toArcadeFight + lose + "tap arcademenubtn\nframes 2\nwait 5.2\ntap closeButton\nuntil-scene ArcadeScene 2\n"
-                                "frames 2\ntap playbtn\nuntil-scene GameScene 2\nframes 2\nquit\n",
+         toArcadeFight + lose +
+             "tap arcademenubtn\nframes 2\nwait 5.2\ntap closeButton\nuntil-scene ArcadeScene 2\n"
+             "frames 2\ntap playbtn\nuntil-scene GameScene 2\nframes 2\nquit\n",
+         true,
          {"FirstScene", "ArcadeScene", "GameScene", "ArcadeScene", "GameScene"},
          {"store FightOne float 0", "store CustomAdPlayed string Yes", "scene ArcadeScene",
           "store FightNumber string FightOne"},
@@ -248,23 +270,33 @@ TEST_F(FrontDoorE2ETest, EveryWayOutOfAMatchLeadsWhereItsButtonSays) {
         {"an arcade loss after the promotion: the menu button leads to the ladder",
          [&](engine::Store& s) { arcade(s, true); },
          toArcadeFight + lose + "tap arcademenubtn\nuntil-scene ArcadeScene 2\nframes 2\nquit\n",
-         {"FirstScene", "ArcadeScene", "GameScene", "ArcadeScene"}, {"store FightOne float 0"}, {"CustomAdPlayed"}},
+         true,
+         {"FirstScene", "ArcadeScene", "GameScene", "ArcadeScene"},
+         {"store FightOne float 0"},
+         {"CustomAdPlayed"}},
         {"an arcade loss: retry replays the same ladder fight",
          [&](engine::Store& s) { arcade(s, true); },
          toArcadeFight + lose + "tap restartCampaignBattle\nuntil-scene GameScene 2\nframes 2\nquit\n",
-         {"FirstScene", "ArcadeScene", "GameScene", "GameScene"}, {"store FightOne float 0"}, {"FightNumber"}},
-        {"leaving an arcade fight: the menu, whose Arcade button returns to the ladder; the fight stores nothing",
+         true,
+         {"FirstScene", "ArcadeScene", "GameScene", "GameScene"},
+         {"store FightOne float 0"},
+         {"FightNumber"}},
+        {"leaving an arcade fight: nothing stored, the menu, whose Arcade button returns to the ladder",
          [&](engine::Store& s) { arcade(s, true); },
          toArcadeFight + "until match 10\nwait 1\ntap pauseplaybtn\nframes 1\ntap backButton\nframes 1\n"
                          "tap PauseEndYes\nuntil-scene FirstScene 2\nframes 1\ntap ArcadeBtn\n"
                          "until-scene ArcadeScene 2\nframes 2\nquit\n",
+         false,
          {"FirstScene", "ArcadeScene", "GameScene", "FirstScene", "ArcadeScene"},
-         {"scene FirstScene", "store ArcadeOrNormal string Arcade"}, {"FightOne"}},
+         {"scene FirstScene", "store ArcadeOrNormal string Arcade"},
+         {"FightOne"}},
         {"a Normal loss: the end panel's menu button leads to the menu",
          [](engine::Store& s) { s.setFloat("bestscore", 200.0f); },
          toNormalFight + lose + "tap MenuBtn\nuntil-scene FirstScene 2\nframes 2\nquit\n",
+         true,
          {"FirstScene", "ChooseACharacter", "ChooseOponent", "ChooseBackground", "GameScene", "FirstScene"},
-         {"scene FirstScene"}, {"FightOne", "FightNumber"}},
+         {"scene FirstScene"},
+         {"FightOne", "FightNumber"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,17 +307,19 @@ TEST_F(FrontDoorE2ETest, EveryWayOutOfAMatchLeadsWhereItsButtonSays) {
             seed.setString("SoundOFFON", "OFF");  // the end panel shows at once, without closing lines
             c.seed(seed);
         }
-        ASSERT_EQ(play(c.script, {"--seed", "5"}), 0) << err();
+        const int code = play(c.script, {"--seed", "5"});
+        EXPECT_EQ(code, 0) << err();
+        if (code != 0) continue;
         const std::vector<std::string> all = trace();
-        const std::vector<std::string> steps = route(all);
-        std::vector<std::string> scenes = scenesOf(steps);
+        std::vector<std::string> scenes = scenesOf(route(all));
         ASSERT_FALSE(scenes.empty());
         EXPECT_EQ(scenes.front(), "Startup");
         scenes.erase(scenes.begin());
         EXPECT_EQ(joined(scenes), joined(c.scenes));
 
-        // The computer won, and from there the route goes as the case says.
+        // The computer won (unless the match was left), and from there the route goes as the case says.
         const long end = findFrom(all, 0, {"\"ev\":\"match\"", "\"phase\":\"end\""});
+        EXPECT_EQ(end >= 0, c.lost);
         if (end >= 0) {
             EXPECT_TRUE(has(all[static_cast<std::size_t>(end)], "\"winner\":\"ai\""));
         }
@@ -294,9 +328,10 @@ TEST_F(FrontDoorE2ETest, EveryWayOutOfAMatchLeadsWhereItsButtonSays) {
         const std::vector<std::string> afterStart = route({all.begin() + start, all.end()});
         std::size_t next = 0;
         for (const std::string& step : afterStart)
-            if (next < c.writes.size() && step == c.writes[next]) ++next;
-        EXPECT_EQ(next, c.writes.size()) << "missing or out of order: " << c.writes[std::min(next, c.writes.size() - 1)]
-                                         << "\n" << joined(afterStart);
+            if (next < c.steps.size() && step == c.steps[next]) ++next;
+        EXPECT_EQ(next, c.steps.size()) << "expected in order:\n"
+                                        << joined(c.steps) << "route:\n"
+                                        << joined(afterStart);
         for (const std::string& key : c.never)
             for (const std::string& step : afterStart)
                 EXPECT_NE(step.rfind("store " + key + " ", 0), 0u) << step;
