@@ -45,6 +45,14 @@ std::vector<std::string> scenesOf(const std::vector<std::string>& route) {
     return out;
 }
 
+// The first of `steps` that does not come, after the ones before it, in `route`; "" when all come in order.
+std::string missingInOrder(const std::vector<std::string>& route, const std::vector<std::string>& steps) {
+    std::size_t next = 0;
+    for (const std::string& step : route)
+        if (next < steps.size() && step == steps[next]) ++next;
+    return next < steps.size() ? steps[next] : std::string();
+}
+
 std::string joined(const std::vector<std::string>& steps) {
     std::string out;
     for (const std::string& s : steps) out += s + "\n";
@@ -82,7 +90,7 @@ protected:
 };
 
 TEST_F(FrontDoorE2ETest,
-       AFreshInstallGoesFromTheMovieThroughTheCampaignIntroductionToTheChosenFightersLadder) {
+       AFreshInstallGoesFromTheMovieThroughTheCampaignIntroductionToTheLadderAndItsFirstFight) {
     const std::string script =
         "until-scene FirstScene 15\n"
         "frames 1\n"
@@ -103,8 +111,19 @@ TEST_F(FrontDoorE2ETest,
         "tap playbtn\n"
         "until-scene GameScene 2\n"
         "frames 3\n"
+        // the tutorial's four screens, then the idle player loses
+        "tap-at 0.5 0.5\nwait 0.4\ntap-at 0.5 0.5\nwait 0.4\ntap-at 0.5 0.5\nwait 0.4\ntap-at 0.5 0.5\n"
+        "until match 20\n"
+        "until match 300\n"
+        "wait 1\n"
+        "tap arcademenubtn\n"
+        "frames 2\n"
+        "wait 5.2\n"  // the promotion panel's close button comes after 5 s
+        "tap closeButton\n"
+        "until-scene ArcadeScene 2\n"
+        "frames 3\n"
         "quit\n";
-    ASSERT_EQ(play(script), 0) << err();
+    ASSERT_EQ(play(script, {"--seed", "5"}), 0) << err();
     const std::vector<std::string> all = trace();
 
     // Every scene in its order and every value stored on the way, exactly, before the scene it leads to.
@@ -128,7 +147,15 @@ TEST_F(FrontDoorE2ETest,
         "store FirstCampaignScreen int 0",
         "scene GameScene",
     };
-    EXPECT_EQ(joined(route(all)), joined(expected));
+    const std::vector<std::string> steps = route(all);
+    ASSERT_GE(steps.size(), expected.size());
+    EXPECT_EQ(joined({steps.begin(), steps.begin() + static_cast<long>(expected.size())}), joined(expected));
+    // The first fight, lost, and the way back to the ladder through the once-only promotion panel.
+    const std::vector<std::string> back = {"store tutorial int 1", "store FightOne float 0",
+                                           "store CustomAdPlayed string Yes", "scene ArcadeScene"};
+    EXPECT_EQ(missingInOrder({steps.begin() + static_cast<long>(expected.size()), steps.end()}, back), "")
+        << joined(steps);
+    EXPECT_EQ(scenesOf(steps).back(), "ArcadeScene");
 
     // The movie ran its frames before the menu came.
     const long movieEnd = findFrom(all, 0, {"\"ev\":\"movie\"", "\"phase\":\"end\""});
@@ -146,9 +173,10 @@ TEST_F(FrontDoorE2ETest,
     for (long i = 0; i < static_cast<long>(all.size()); ++i) {
         const std::string& l = all[static_cast<std::size_t>(i)];
         if (has(l, "\"ev\":\"play\",\"source\":\"BackGroundMusic\"")) ++menuPlays;
-        if (has(l, "\"ev\":\"destroy\",\"object\":\"BackGroundMusic\"")) lastMenuMusicEnd = i;
+        if (has(l, "\"ev\":\"destroy\",\"object\":\"BackGroundMusic\"") && i < match) lastMenuMusicEnd = i;
         if (has(l, "\"ev\":\"destroy\",\"object\":\"IntroScene\"")) introMusicEnd = i;
-        if (has(l, "\"ev\":\"play\",\"source\":\"ArcadeManager\"")) ADD_FAILURE() << "ladder music: " << l;
+        if (has(l, "\"ev\":\"play\",\"source\":\"ArcadeManager\"") && i < match)
+            ADD_FAILURE() << "ladder music on entering from the introduction: " << l;
     }
     EXPECT_EQ(menuPlays, 1) << "the menu music plays on from the menu into the fighter screen";
     EXPECT_GE(findFrom(all, 0, {"\"play\"", "\"source\":\"BackGroundMusic\"", "\"clip\":\"menu\""}), 0);
@@ -162,9 +190,15 @@ TEST_F(FrontDoorE2ETest,
     EXPECT_GE(
         findFrom(all, ladder, {"\"play\"", "\"source\":\"TutorialManager\"", "\"clip\":\"background\""}), 0);
 
-    // The match is fighter 3's first ladder fight.
+    // The match is fighter 3's first ladder fight; back on the ladder, its own music starts.
     EXPECT_GE(findFrom(all, match, {"\"ev\":\"spawn\"", "\"object\":\"NiaRo(Clone)\""}), 0);
     EXPECT_GE(findFrom(all, match, {"\"ev\":\"spawn\"", "\"object\":\"QuaVel(Clone)\""}), 0);
+    const long lost = findFrom(all, match, {"\"ev\":\"match\"", "\"phase\":\"end\"", "\"winner\":\"ai\""});
+    ASSERT_GE(lost, 0);
+    const long ladderAgain = findFrom(all, lost, {"\"ev\":\"scene\"", "\"name\":\"ArcadeScene\""});
+    ASSERT_GE(ladderAgain, 0);
+    EXPECT_GE(findFrom(all, ladderAgain, {"\"play\"", "\"source\":\"ArcadeManager\"", "\"clip\":\"normal\""}),
+              0);
 
     engine::Store after(dataDir.string());
     EXPECT_EQ(after.getString("ArcadeOrNormal"), "Arcade");
@@ -173,7 +207,11 @@ TEST_F(FrontDoorE2ETest,
     EXPECT_EQ(after.getInt("FirstCampaignScreen"), 0);
     EXPECT_EQ(after.getString("FightNumber"), "FightOne");
     EXPECT_EQ(after.getInt("ArcadeOponent"), 11);
-    for (const char* untouched : {"FighterChoose", "FighterOponent", "Background", "bestscore", "FightOne"})
+    EXPECT_EQ(after.getInt("tutorial"), 1);
+    EXPECT_TRUE(after.hasKey("FightOne"));
+    EXPECT_EQ(after.getFloat("FightOne"), 0.0f) << "a lost fight is not won";
+    EXPECT_EQ(after.getString("CustomAdPlayed"), "Yes");
+    for (const char* untouched : {"FighterChoose", "FighterOponent", "Background", "bestscore", "FightTwo"})
         EXPECT_FALSE(after.hasKey(untouched)) << untouched;
 }
 
@@ -326,12 +364,7 @@ TEST_F(FrontDoorE2ETest, EveryWayOutOfAMatchLeadsWhereItsButtonSays) {
         const long start = findFrom(all, 0, {"\"ev\":\"match\"", "\"phase\":\"start\""});
         ASSERT_GE(start, 0);
         const std::vector<std::string> afterStart = route({all.begin() + start, all.end()});
-        std::size_t next = 0;
-        for (const std::string& step : afterStart)
-            if (next < c.steps.size() && step == c.steps[next]) ++next;
-        EXPECT_EQ(next, c.steps.size()) << "expected in order:\n"
-                                        << joined(c.steps) << "route:\n"
-                                        << joined(afterStart);
+        EXPECT_EQ(missingInOrder(afterStart, c.steps), "") << joined(afterStart);
         for (const std::string& key : c.never)
             for (const std::string& step : afterStart)
                 EXPECT_NE(step.rfind("store " + key + " ", 0), 0u) << step;
