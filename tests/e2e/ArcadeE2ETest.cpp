@@ -6,12 +6,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/Store.h"
 #include "tests/support/BinaryRun.h"
+#include "tests/support/TraceLines.h"
 
 namespace fs = std::filesystem;
 
@@ -19,24 +19,9 @@ namespace {
 
 using binaryrun::readFile;
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
-bool has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
-
-// The index of the first line at or after `from` holding every part; -1 when none does.
-long findFrom(const std::vector<std::string>& trace, long from, std::initializer_list<std::string> parts) {
-    for (long i = from < 0 ? 0 : from; i < static_cast<long>(trace.size()); ++i) {
-        bool all = true;
-        for (const std::string& p : parts) all = all && has(trace[static_cast<std::size_t>(i)], p);
-        if (all) return i;
-    }
-    return -1;
-}
+using tracelines::findFrom;
+using tracelines::has;
+using tracelines::lines;
 
 class ArcadeE2ETest : public ::testing::Test {
 protected:

@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/BinaryRun.h"
+#include "tests/support/TraceLines.h"
 
 namespace fs = std::filesystem;
 
@@ -25,12 +25,7 @@ namespace {
 using binaryrun::readFile;
 using binaryrun::writeFile;
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
+using tracelines::lines;
 
 struct Result {
     int code = -1;

@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/Store.h"
 #include "tests/support/BinaryRun.h"
+#include "tests/support/TraceLines.h"
 
 namespace fs = std::filesystem;
 
@@ -17,13 +17,7 @@ namespace {
 
 using binaryrun::readFile;
 
-std::vector<std::string> linesWith(const std::string& text, const std::string& needle) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        if (l.find(needle) != std::string::npos) out.push_back(l);
-    return out;
-}
+using tracelines::linesWith;
 
 class MatchE2ETest : public ::testing::Test {
 protected:
