@@ -384,12 +384,30 @@ void Store::setString(const std::string& key, const std::string& value) {
     write(key, std::move(v));
 }
 
+bool Store::sameValue(const Value& a, const Value& b) {
+    if (a.type != b.type) return false;
+    switch (a.type) {
+        case Type::Int:
+            return a.i == b.i;
+        case Type::Float:
+            return a.f == b.f;
+        case Type::String:
+            return a.s == b.s;
+    }
+    return false;
+}
+
 void Store::write(const std::string& key, Value value) {
+    // The same value again is already committed: the fight's closing rewrites its result every frame, and
+    // each commit is a disk sync.
+    const auto found = m_values.find(key);
+    const bool unchanged = m_persistent && found != m_values.end() && !m_unsaved.count(key) &&
+                           sameValue(found->second, value);
     Value& held = m_values[key];
     held = std::move(value);
-    m_unsaved.insert(key);
     std::string problem;
-    if (!flush(problem)) {
+    if (!unchanged) m_unsaved.insert(key);
+    if (!unchanged && !flush(problem)) {
         if (!m_writeFailureLogged) {
             debugLog("could not save settings to " + (m_path.empty() ? std::string("memory") : m_path) + " (" +
                      problem + "); the values stay in memory and saving is retried with every change");

@@ -89,6 +89,7 @@ private:
     int loadRows(sqlite3* db, std::map<std::string, Value>& out);
     std::string moveAside(std::string& problem);
     void closeDatabase();
+    static bool sameValue(const Value& a, const Value& b);
     void write(const std::string& key, Value value);
     bool flush(std::string& problem);
     bool upsert(const std::string& key, const Value& value, std::string& problem);

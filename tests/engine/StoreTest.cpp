@@ -278,6 +278,42 @@ TEST(Store, KeysSeededByAnOutsideConnectionAreSeenAndBadRowsAreSkippedButKept) {
     EXPECT_EQ(outside.row("broken")[1], "integer");
 }
 
+TEST(Store, TheSameValueAgainCommitsNothingButAnyChangeDoes) {
+    TempDir dir;
+    Store store(dir.path());
+    ASSERT_TRUE(store.persistent());
+    store.setFloat("FightOne", 12.5f);
+    store.setString("name", "FenZu");
+    Outside outside(dir.file("settings.db"));
+    // data_version moves when another connection commits to the file.
+    const auto version = [&] { return outside.rows("PRAGMA data_version")[0][0]; };
+    const std::string before = version();
+    for (int i = 0; i < 5; ++i) {
+        store.setFloat("FightOne", 12.5f);
+        store.setString("name", "FenZu");
+    }
+    EXPECT_EQ(version(), before) << "rewriting held values reached the file";
+
+    struct Change {
+        const char* what;
+        std::function<void()> write;
+    };
+    const std::vector<Change> changes = {
+        {"another value", [&] { store.setFloat("FightOne", 13.0f); }},
+        {"the same number as another type", [&] { store.setInt("FightOne", 13); }},
+        {"a new key holding zero", [&] { store.setInt("zero", 0); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::string was = version();
+        c.write();
+        EXPECT_NE(version(), was);
+    }
+    EXPECT_EQ(outside.rows("SELECT type, value FROM settings WHERE key = 'FightOne'")[0],
+              (std::vector<std::string>{"int", "13"}));
+    EXPECT_EQ(outside.rows("SELECT type FROM settings WHERE key = 'zero'")[0][0], "int");
+}
+
 TEST(Store, HostileKeysAndValuesAreStoredVerbatim) {
     const std::vector<std::string> hostile = {
         "'); DROP TABLE settings; --",
