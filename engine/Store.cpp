@@ -416,7 +416,7 @@ void Store::write(const std::string& key, Value value) {
         return;
     }
     m_writeFailureLogged = false;
-    DurableStorage::committed();
+    if (!unchanged) DurableStorage::committed();
     switch (held.type) {
         case Type::Int:
             Trace::event("store", {{"key", key}, {"type", "int"}, {"value", held.i}});
