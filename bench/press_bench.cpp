@@ -61,6 +61,11 @@ struct PressCase {
     bool leg;
 };
 
+/// The player's fighter controller of a running fight; null when none.
+CharacterMovement* playerFighter(const GameManager& gm) {
+    return gm.player ? gm.player->getComponent<CharacterMovement>() : nullptr;
+}
+
 /// A running arcade fight whose computer never decides, the fighters kDistance apart; null when the engine
 /// or the fight did not start.
 GameManager* closeFight(engine::Engine& eng, engine::Store& store) {
@@ -78,7 +83,7 @@ GameManager* closeFight(engine::Engine& eng, engine::Store& store) {
     for (int i = 0; i < 60; ++i) eng.runFrame(kFrame);
     const auto all = eng.world().findAll<GameManager>();
     GameManager* gm = all.empty() ? nullptr : all.front();
-    CharacterMovement* player = gm ? gm->playerController() : nullptr;
+    CharacterMovement* player = gm ? playerFighter(*gm) : nullptr;
     if (!player || !player->enemyCM) return nullptr;
     const float gap = player->enemyCM->positionCheck->worldPosition().x - player->positionCheck->worldPosition().x;
     engine::GameObject& p = player->gameObject();
@@ -124,7 +129,7 @@ void BM_PressToStrike(benchmark::State& state, PressCase c) {
         state.SkipWithError("the fight did not begin");
         return;
     }
-    CharacterMovement& player = *gm->playerController();
+    CharacterMovement& player = *playerFighter(*gm);
     engine::Random::setSource([&c](int, int) { return c.leg ? 6 : 0; });
 
     const content::PuppetClip* clip =
