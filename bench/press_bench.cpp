@@ -136,35 +136,45 @@ void BM_PressToStrike(benchmark::State& state, PressCase c) {
         content::findFighterClip(c.leg ? content::clipname::kLegKick : content::clipname::kFistAttack);
     const float windUp = clip->eventTime(c.leg ? "enablelegcollider" : "enablefistcollider");
 
-    int presses = 0, missed = 0, worst = 0;
+    // refused: the handler did not take the press; missed: taken, but no hit window opened.
+    int presses = 0, struck = 0, refused = 0, missed = 0, worst = 0;
     double total = 0.0;
     for (auto _ : state) {
+        // Every hit costs the opponent health; topped up so the fight never ends under the presses.
+        if (player.enemyCM) player.enemyCM->health = 100.0f;
         // Every phase of the 5-steps-in-6-frames physics pattern in turn.
         for (int i = 0; i < 60 + presses % 6; ++i) eng.runFrame(kFrame);
         if (c.when == When::CoolDownEnds) {
-            // An attack first, then presses every frame until the cool-down lets one through.
-            while (!press(*gm, player, By::Button)) eng.runFrame(kFrame);
+            // An attack first, then presses every frame until the cool-down lets one through; two seconds
+            // of game time bound each wait.
+            int waited = 0;
+            while (!press(*gm, player, By::Button) && ++waited < 120) eng.runFrame(kFrame);
             eng.runFrame(kFrame);
-            while (player.StartFistOrLeg < player.AttackFistOrLegTime) eng.runFrame(kFrame);
+            while (player.StartFistOrLeg < player.AttackFistOrLegTime && ++waited < 240) eng.runFrame(kFrame);
+            if (waited >= 120 || GameManager::gameEnd) {
+                state.SkipWithError("the cool-down did not end within two seconds");
+                break;
+            }
         }
+        ++presses;
         if (!press(*gm, player, c.by)) {
-            ++missed;
+            ++refused;
             continue;
         }
         const int frames = framesToStrike(eng, player, c.leg, c.by);
-        ++presses;
         if (frames < 0) {
             ++missed;
             continue;
         }
+        ++struck;
         total += frames;
         worst = std::max(worst, frames);
     }
     engine::Random::setSource({});
-    const int struck = presses - missed;
     state.counters["frames_mean"] = benchmark::Counter(struck > 0 ? total / struck : 0.0);
     state.counters["frames_max"] = benchmark::Counter(worst);
     state.counters["windup_frames"] = benchmark::Counter(std::ceil(windUp / kFrame));
+    state.counters["refused"] = benchmark::Counter(refused);
     state.counters["missed"] = benchmark::Counter(missed);
 }
 
