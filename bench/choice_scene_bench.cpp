@@ -1,19 +1,20 @@
 // The scene change from the menu's place to the fighter screen: "ChooseACharacter" is asked for, built at the
 // end of that frame and run through its first frame (start-ups and updates), headless; then the same with
-// the first picture drawn. The menu's place is an empty scene, so the figure is the fighter screen's own. The first
-// draw of each picture of the screen (portraits, puppet parts, cards) happens once per renderer; the warm cases
-// make it before timing, the cold case measures it on its own.
+// the first picture drawn. The menu's place is an empty scene, so the figure is the fighter screen's own. The
+// first draw of each picture of the screen (portraits, puppet parts, cards) happens once per renderer; the
+// warm cases make it before timing, the cold case measures it on its own.
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
-#include "data/SceneNames.h"
-#include "data/StoredKeys.h"
 #include "engine/Engine.h"
 #include "engine/Store.h"
 #include "engine/World.h"
+
+#include "data/SceneNames.h"
+#include "data/StoredKeys.h"
 #include "frontend/FrontendScenes.h"
 
 namespace {
@@ -73,7 +74,8 @@ void changeToFighterScreen(benchmark::State& state, bool draw, bool warm) {
         eng.runFrame(kFrame);  // its first frame
         if (draw) eng.render();
     }
-    if (eng.activeScene() != SceneNames::chooseACharacter) state.SkipWithError("the fighter screen did not open");
+    if (eng.activeScene() != SceneNames::chooseACharacter)
+        state.SkipWithError("the fighter screen did not open");
 }
 
 void BM_ChangeToFighterScreen(benchmark::State& state) { changeToFighterScreen(state, false, true); }
@@ -81,7 +83,10 @@ void BM_ChangeToFighterScreenDrawn(benchmark::State& state) { changeToFighterScr
 void BM_ChangeToFighterScreenDrawnCold(benchmark::State& state) { changeToFighterScreen(state, true, false); }
 
 // Registered first: the process's very first change and draw, before any picture is cached.
-BENCHMARK(BM_ChangeToFighterScreenDrawnCold)->Name("BM_ChangeToFighterScreenDrawn/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeToFighterScreenDrawnCold)
+    ->Name("BM_ChangeToFighterScreenDrawn/cold")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeToFighterScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeToFighterScreenDrawn)->Unit(benchmark::kMillisecond);
 

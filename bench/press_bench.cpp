@@ -11,14 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "content/fighters/PuppetClip.h"
-#include "data/SceneNames.h"
-#include "data/StoredKeys.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
+
+#include "content/fighters/PuppetClip.h"
+#include "data/SceneNames.h"
+#include "data/StoredKeys.h"
 #include "fighter/CharacterMovement.h"
 #include "match/CharacterSounds.h"
 #include "match/GameManager.h"
@@ -85,7 +86,8 @@ GameManager* closeFight(engine::Engine& eng, engine::Store& store) {
     GameManager* gm = all.empty() ? nullptr : all.front();
     CharacterMovement* player = gm ? playerFighter(*gm) : nullptr;
     if (!player || !player->enemyCM) return nullptr;
-    const float gap = player->enemyCM->positionCheck->worldPosition().x - player->positionCheck->worldPosition().x;
+    const float gap =
+        player->enemyCM->positionCheck->worldPosition().x - player->positionCheck->worldPosition().x;
     engine::GameObject& p = player->gameObject();
     p.setLocalPosition(p.localPosition() + engine::Vec3{gap - kDistance, 0.0f, 0.0f});
     for (int i = 0; i < 3; ++i) eng.runFrame(kFrame);
@@ -178,10 +180,13 @@ void BM_PressToStrike(benchmark::State& state, PressCase c) {
     state.counters["missed"] = benchmark::Counter(missed);
 }
 
-BENCHMARK_CAPTURE(BM_PressToStrike, idle_fist_button, PressCase{When::Idle, By::Button, false})->Iterations(60);
-BENCHMARK_CAPTURE(BM_PressToStrike, idle_kick_button, PressCase{When::Idle, By::Button, true})->Iterations(60);
+BENCHMARK_CAPTURE(BM_PressToStrike, idle_fist_button, PressCase{When::Idle, By::Button, false})
+    ->Iterations(60);
+BENCHMARK_CAPTURE(BM_PressToStrike, idle_kick_button, PressCase{When::Idle, By::Button, true})
+    ->Iterations(60);
 BENCHMARK_CAPTURE(BM_PressToStrike, idle_fist_key, PressCase{When::Idle, By::Key, false})->Iterations(60);
-BENCHMARK_CAPTURE(BM_PressToStrike, cooldown_end_fist_button, PressCase{When::CoolDownEnds, By::Button, false})
+BENCHMARK_CAPTURE(BM_PressToStrike, cooldown_end_fist_button,
+                  PressCase{When::CoolDownEnds, By::Button, false})
     ->Iterations(60);
 BENCHMARK_CAPTURE(BM_PressToStrike, cooldown_end_kick_button, PressCase{When::CoolDownEnds, By::Button, true})
     ->Iterations(60);
