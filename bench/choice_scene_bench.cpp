@@ -1,18 +1,20 @@
 // The scene change from the menu's place to the fighter screen: "ChooseACharacter" is asked for, built at the
 // end of that frame and run through its first frame (start-ups and updates), headless; then the same with
-// the first picture drawn. The menu's place is an empty scene, so the figure is the fighter screen's own. The first draw of each picture of the screen (portraits, puppet parts, cards)
-// happens once per process; the cold case measures it on its own.
+// the first picture drawn. The menu's place is an empty scene, so the figure is the fighter screen's own. The
+// first draw of each picture of the screen (portraits, puppet parts, cards) happens once per renderer; the
+// warm cases make it before timing, the cold case measures it on its own.
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
-#include "data/SceneNames.h"
-#include "data/StoredKeys.h"
 #include "engine/Engine.h"
 #include "engine/Store.h"
 #include "engine/World.h"
+
+#include "data/SceneNames.h"
+#include "data/StoredKeys.h"
 #include "frontend/FrontendScenes.h"
 
 namespace {
@@ -43,7 +45,7 @@ private:
     std::unique_ptr<engine::Store> m_store;
 };
 
-void changeToFighterScreen(benchmark::State& state, bool draw) {
+void changeToFighterScreen(benchmark::State& state, bool draw, bool warm) {
     TempStore temp;
     engine::Engine eng(engine::EngineConfig{.headless = true, .width = 1920, .height = 1080});
     if (!eng.init()) {
@@ -53,6 +55,15 @@ void changeToFighterScreen(benchmark::State& state, bool draw) {
     registerFrontendScenes(eng);
     // The menu's place, kept light: what is measured is the fighter screen's build and first frame.
     eng.registerScene(SceneNames::firstScene, [](engine::World& world) { world.createObject("Menu"); });
+    // Pictures reach each renderer once; a warm case makes that first change untimed.
+    if (warm) {
+        eng.loadSceneNow(SceneNames::firstScene);
+        eng.runFrame(kFrame);
+        eng.loadScene(SceneNames::chooseACharacter);
+        eng.runFrame(kFrame);
+        eng.runFrame(kFrame);
+        if (draw) eng.render();
+    }
     for (auto _ : state) {
         state.PauseTiming();
         eng.loadSceneNow(SceneNames::firstScene);
@@ -63,14 +74,19 @@ void changeToFighterScreen(benchmark::State& state, bool draw) {
         eng.runFrame(kFrame);  // its first frame
         if (draw) eng.render();
     }
-    if (eng.activeScene() != SceneNames::chooseACharacter) state.SkipWithError("the fighter screen did not open");
+    if (eng.activeScene() != SceneNames::chooseACharacter)
+        state.SkipWithError("the fighter screen did not open");
 }
 
-void BM_ChangeToFighterScreen(benchmark::State& state) { changeToFighterScreen(state, false); }
-void BM_ChangeToFighterScreenDrawn(benchmark::State& state) { changeToFighterScreen(state, true); }
+void BM_ChangeToFighterScreen(benchmark::State& state) { changeToFighterScreen(state, false, true); }
+void BM_ChangeToFighterScreenDrawn(benchmark::State& state) { changeToFighterScreen(state, true, true); }
+void BM_ChangeToFighterScreenDrawnCold(benchmark::State& state) { changeToFighterScreen(state, true, false); }
 
 // Registered first: the process's very first change and draw, before any picture is cached.
-BENCHMARK(BM_ChangeToFighterScreenDrawn)->Name("BM_ChangeToFighterScreenDrawn/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeToFighterScreenDrawnCold)
+    ->Name("BM_ChangeToFighterScreenDrawn/cold")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeToFighterScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeToFighterScreenDrawn)->Unit(benchmark::kMillisecond);
 

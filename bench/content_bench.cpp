@@ -64,10 +64,12 @@ BENCHMARK(BM_FightSceneContentCold)->Iterations(1)->Unit(benchmark::kMillisecond
 
 // Cold fighters and arena on one thread (the interface pictures are warm by now): the pool's gain.
 void BM_FightSceneFightersColdOneThread(benchmark::State& state) {
+    // The pool's own size is put back afterwards (a negative count would mean none at all).
+    const int pool = engine::ContentPreparer::threadCount();
     engine::ContentPreparer::setThreadCount(0);
     FightLoad fight(5, 11, 6);
     for (auto _ : state) fight.load();
-    engine::ContentPreparer::setThreadCount(-1);
+    engine::ContentPreparer::setThreadCount(pool);
 }
 BENCHMARK(BM_FightSceneFightersColdOneThread)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -11,14 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "content/fighters/PuppetClip.h"
-#include "data/SceneNames.h"
-#include "data/StoredKeys.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
+
+#include "content/fighters/PuppetClip.h"
+#include "data/SceneNames.h"
+#include "data/StoredKeys.h"
 #include "fighter/CharacterMovement.h"
 #include "match/CharacterSounds.h"
 #include "match/GameManager.h"
@@ -61,6 +62,11 @@ struct PressCase {
     bool leg;
 };
 
+/// The player's fighter controller of a running fight; null when none.
+CharacterMovement* playerFighter(const GameManager& gm) {
+    return gm.player ? gm.player->getComponent<CharacterMovement>() : nullptr;
+}
+
 /// A running arcade fight whose computer never decides, the fighters kDistance apart; null when the engine
 /// or the fight did not start.
 GameManager* closeFight(engine::Engine& eng, engine::Store& store) {
@@ -78,9 +84,10 @@ GameManager* closeFight(engine::Engine& eng, engine::Store& store) {
     for (int i = 0; i < 60; ++i) eng.runFrame(kFrame);
     const auto all = eng.world().findAll<GameManager>();
     GameManager* gm = all.empty() ? nullptr : all.front();
-    CharacterMovement* player = gm ? gm->playerController() : nullptr;
+    CharacterMovement* player = gm ? playerFighter(*gm) : nullptr;
     if (!player || !player->enemyCM) return nullptr;
-    const float gap = player->enemyCM->positionCheck->worldPosition().x - player->positionCheck->worldPosition().x;
+    const float gap =
+        player->enemyCM->positionCheck->worldPosition().x - player->positionCheck->worldPosition().x;
     engine::GameObject& p = player->gameObject();
     p.setLocalPosition(p.localPosition() + engine::Vec3{gap - kDistance, 0.0f, 0.0f});
     for (int i = 0; i < 3; ++i) eng.runFrame(kFrame);
@@ -124,49 +131,62 @@ void BM_PressToStrike(benchmark::State& state, PressCase c) {
         state.SkipWithError("the fight did not begin");
         return;
     }
-    CharacterMovement& player = *gm->playerController();
+    CharacterMovement& player = *playerFighter(*gm);
     engine::Random::setSource([&c](int, int) { return c.leg ? 6 : 0; });
 
     const content::PuppetClip* clip =
         content::findFighterClip(c.leg ? content::clipname::kLegKick : content::clipname::kFistAttack);
     const float windUp = clip->eventTime(c.leg ? "enablelegcollider" : "enablefistcollider");
 
-    int presses = 0, missed = 0, worst = 0;
+    // refused: the handler did not take the press; missed: taken, but no hit window opened.
+    int presses = 0, struck = 0, refused = 0, missed = 0, worst = 0;
     double total = 0.0;
     for (auto _ : state) {
+        // Every hit costs the opponent health; topped up so the fight never ends under the presses.
+        if (player.enemyCM) player.enemyCM->health = 100.0f;
         // Every phase of the 5-steps-in-6-frames physics pattern in turn.
         for (int i = 0; i < 60 + presses % 6; ++i) eng.runFrame(kFrame);
         if (c.when == When::CoolDownEnds) {
-            // An attack first, then presses every frame until the cool-down lets one through.
-            while (!press(*gm, player, By::Button)) eng.runFrame(kFrame);
+            // An attack first, then presses every frame until the cool-down lets one through; two seconds
+            // of game time bound each wait.
+            int waited = 0;
+            while (!press(*gm, player, By::Button) && ++waited < 120) eng.runFrame(kFrame);
             eng.runFrame(kFrame);
-            while (player.StartFistOrLeg < player.AttackFistOrLegTime) eng.runFrame(kFrame);
+            while (player.StartFistOrLeg < player.AttackFistOrLegTime && ++waited < 240) eng.runFrame(kFrame);
+            if (waited >= 120 || GameManager::gameEnd) {
+                state.SkipWithError("the cool-down did not end within two seconds");
+                break;
+            }
         }
+        ++presses;
         if (!press(*gm, player, c.by)) {
-            ++missed;
+            ++refused;
             continue;
         }
         const int frames = framesToStrike(eng, player, c.leg, c.by);
-        ++presses;
         if (frames < 0) {
             ++missed;
             continue;
         }
+        ++struck;
         total += frames;
         worst = std::max(worst, frames);
     }
     engine::Random::setSource({});
-    const int struck = presses - missed;
     state.counters["frames_mean"] = benchmark::Counter(struck > 0 ? total / struck : 0.0);
     state.counters["frames_max"] = benchmark::Counter(worst);
     state.counters["windup_frames"] = benchmark::Counter(std::ceil(windUp / kFrame));
+    state.counters["refused"] = benchmark::Counter(refused);
     state.counters["missed"] = benchmark::Counter(missed);
 }
 
-BENCHMARK_CAPTURE(BM_PressToStrike, idle_fist_button, PressCase{When::Idle, By::Button, false})->Iterations(60);
-BENCHMARK_CAPTURE(BM_PressToStrike, idle_kick_button, PressCase{When::Idle, By::Button, true})->Iterations(60);
+BENCHMARK_CAPTURE(BM_PressToStrike, idle_fist_button, PressCase{When::Idle, By::Button, false})
+    ->Iterations(60);
+BENCHMARK_CAPTURE(BM_PressToStrike, idle_kick_button, PressCase{When::Idle, By::Button, true})
+    ->Iterations(60);
 BENCHMARK_CAPTURE(BM_PressToStrike, idle_fist_key, PressCase{When::Idle, By::Key, false})->Iterations(60);
-BENCHMARK_CAPTURE(BM_PressToStrike, cooldown_end_fist_button, PressCase{When::CoolDownEnds, By::Button, false})
+BENCHMARK_CAPTURE(BM_PressToStrike, cooldown_end_fist_button,
+                  PressCase{When::CoolDownEnds, By::Button, false})
     ->Iterations(60);
 BENCHMARK_CAPTURE(BM_PressToStrike, cooldown_end_kick_button, PressCase{When::CoolDownEnds, By::Button, true})
     ->Iterations(60);
