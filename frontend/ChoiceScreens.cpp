@@ -75,12 +75,9 @@ void cardCaption(World& world, const std::string& name, GameObject& card, float 
                  bool display, Color color, const std::vector<engine::SpriteRef>& pictures,
                  std::vector<std::string> texts, const std::string& otherwise) {
     const float width = ChoiceArt::kDescriptionWidth - ChoiceArt::kDescriptionTextLeft - 40;
-    GameObject& o = ui::label(world, name, card, at({0, 1}, {ChoiceArt::kDescriptionTextLeft, y}, {width, height}, {0, 1}),
-                              "", size, display);
-    auto* text = o.getComponent<engine::Text>();
-    text->align = engine::TextAlign::Left;
-    text->color = color;
-    auto& caption = o.addComponent<PictureCaption>();
+    engine::Text& text = ui::leftLabel(
+        world, name, card, at({0, 1}, {ChoiceArt::kDescriptionTextLeft, y}, {width, height}, {0, 1}), "", size, display, color);
+    auto& caption = text.gameObject().addComponent<PictureCaption>();
     caption.picture = engine::Ref<engine::Image>(card.getComponent<engine::Image>());
     caption.sprites = pictures;
     caption.texts = std::move(texts);

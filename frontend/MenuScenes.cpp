@@ -184,9 +184,7 @@ void MenuScenes::buildSettings(World& world) {
     GameObject& card = ui::object(world, "settingsCard", canvas, at({0.5f, 0.5f}, {0, -60}, {1100, 720}));
     ui::addImage(card, MatchArt::panel(1100, 720), {}, false);
     const auto row = [&](const std::string& name, float y, const std::string& caption) {
-        GameObject& text =
-            label(world, name + "Caption", card, at({0.5f, 1.0f}, {-200, y}, {560, 120}), caption, 64, true);
-        text.getComponent<engine::Text>()->align = engine::TextAlign::Left;
+        ui::leftLabel(world, name + "Caption", card, at({0.5f, 1.0f}, {-200, y}, {560, 120}), caption, 64, true);
     };
     row("volumebtn", -120, "Sound");
     GameObject& volume =

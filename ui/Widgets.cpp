@@ -58,6 +58,15 @@ GameObject& label(World& world, const std::string& name, GameObject& parent, con
     return o;
 }
 
+engine::Text& leftLabel(World& world, const std::string& name, GameObject& parent, const Place& place,
+                        const std::string& text, float size, bool display, Color color) {
+    engine::Text& t = addText(object(world, name, parent, place), text, size, display, color);
+    t.align = engine::TextAlign::Left;
+    return t;
+}
+
+engine::Text& textOf(GameObject& o) { return *o.getComponent<engine::Text>(); }
+
 GameObject& picture(World& world, const std::string& name, GameObject& parent, const Place& place,
                     const engine::SpriteRef& sprite) {
     GameObject& o = object(world, name, parent, place);

@@ -41,6 +41,14 @@ engine::Text& addText(engine::GameObject& o, const std::string& text, float size
 engine::GameObject& label(engine::World& world, const std::string& name, engine::GameObject& parent,
                           const Place& place, const std::string& text, float size, bool display = false);
 
+/// A text of its own, left aligned in its rectangle (a list's column, a caption beside a control).
+engine::Text& leftLabel(engine::World& world, const std::string& name, engine::GameObject& parent, const Place& place,
+                        const std::string& text, float size, bool display = false,
+                        engine::Color color = content::UiPalette::paper);
+
+/// The text on an object made by label() or leftLabel().
+engine::Text& textOf(engine::GameObject& o);
+
 /// A picture that lets pointers through, its aspect kept.
 engine::GameObject& picture(engine::World& world, const std::string& name, engine::GameObject& parent,
                             const Place& place, const engine::SpriteRef& sprite);

@@ -1,5 +1,6 @@
 #include "content/ui/MatchArt.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -243,6 +244,17 @@ SpriteRef MatchArt::panel(int width, int height) {
         a.setOutline(UiPalette::outline, 6.0f * kArtUnitPx);
         a.shape(Path::roundRect({6, 6}, {w - 6, h - 6}, 36), UiPalette::panel, shadeOf(UiPalette::panel, 0.8f), 0.06f);
         a.fill(Path::roundRect({22, h - 34}, {w - 22, h - 22}, 6), withAlpha(UiPalette::gold, 200));
+    });
+}
+
+SpriteRef MatchArt::plate(int width, int height, Color face) {
+    const std::string key = "plate" + std::to_string(width) + "x" + std::to_string(height) + "_" +
+                            std::to_string(face.r) + "_" + std::to_string(face.g) + "_" + std::to_string(face.b) +
+                            "_" + std::to_string(face.a);
+    return drawn(key, width, height, [width, height, face](VectorArt& a) {
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        a.setOutline(withAlpha(UiPalette::outline, std::max<unsigned char>(face.a, 160)), 4.0f * kArtUnitPx);
+        a.shape(Path::roundRect({4, 4}, {w - 4, h - 4}, std::min(h / 2 - 4, 18.0f)), face, shadowTone(face), 0.1f);
     });
 }
 

@@ -49,6 +49,8 @@ public:
 
     /// A rounded panel of that size in canvas pixels (outline style of the fighters).
     static engine::SpriteRef panel(int width, int height);
+    /// A small rounded plate of that size in `face` (a list row, a tile): the panels' outline, one soft shade.
+    static engine::SpriteRef plate(int width, int height, engine::Color face);
     /// A rounded button face of that size; `primary` is the accent colour, else the neutral one.
     static engine::SpriteRef buttonFace(int width, int height, bool primary);
     static engine::SpriteRef winPicture();     ///< winOrlose[0]: a victory emblem, 640x360
