@@ -164,5 +164,5 @@ void ArcadeScene::build(World& world) {
     if (const int a = SettingsStore::GetInt(StoredKeys::arcadeFighterChoose); FighterRoster::isValid(a))
         completeFighter.getComponent<engine::Image>()->sprite = MatchArt::portrait(a);
 
-    ui::menuNavigation(world, canvas, "ResetNo|MenuBtn");
+    ui::menuNavigation(world, canvas, "ResetNo|MenuBtn", "ResetNo|playbtn|restartbtn|PanelMenuBtn");
 }

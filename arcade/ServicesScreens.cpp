@@ -29,6 +29,7 @@ using ui::at;
 
 constexpr const char* kOverlay = "servicesOverlay";
 constexpr std::size_t kRowsShown = 7;
+constexpr Color kPlate{255, 255, 255, 255};
 
 // The overlay's own canvas above the scene's, with the panel's card; returns the card.
 GameObject& overlay(World& world, const std::string& panelName, const std::string& heading,
@@ -71,8 +72,9 @@ void board(World& world, GameObject& card, const std::string& id, const std::str
         const bool isLatest = score->id == latest;
         const std::string name = id + "Row" + std::to_string(rank);
         GameObject& row = ui::object(world, name, column, at({0.5f, 1.0f}, {0, y}, {780, 68}, {0.5f, 1.0f}));
-        ui::addImage(row, MatchArt::plate(780, 68, isLatest ? UiPalette::accent : ui::withAlpha(UiPalette::ink, 220)),
-                     Color{}, false);
+        // A white plate tinted by the image's colour: the outline stays dark, the face takes the row's colour.
+        ui::addImage(row, MatchArt::plate(780, 68, kPlate),
+                     isLatest ? UiPalette::accent : ui::withAlpha(UiPalette::ink, 220), false);
         const Color ink = isLatest ? UiPalette::ink : UiPalette::paper;
         auto rowText = [&](const std::string& suffix, float px, float width, const std::string& text, float size,
                            bool display) {
@@ -98,10 +100,8 @@ void tile(World& world, GameObject& parent, const std::string& id, const engine:
           engine::Vec2 size) {
     const bool unlocked = record && !record->unlocked.empty();
     GameObject& t = ui::object(world, id, parent, at({0.5f, 1.0f}, pos, size, {0.5f, 1.0f}));
-    ui::addImage(t,
-                 MatchArt::plate(static_cast<int>(size.x), static_cast<int>(size.y),
-                                 unlocked ? ui::withAlpha(UiPalette::neutral, 240) : ui::withAlpha(UiPalette::ink, 215)),
-                 Color{}, false);
+    ui::addImage(t, MatchArt::plate(static_cast<int>(size.x), static_cast<int>(size.y), kPlate),
+                 unlocked ? ui::withAlpha(UiPalette::neutral, 240) : ui::withAlpha(UiPalette::ink, 215), false);
     const float face = std::min({size.y - 24, size.x * 0.36f, 124.0f});
     GameObject& portrait = ui::object(world, id + "Portrait", t, at({0.0f, 0.5f}, {12, 0}, {face, face}, {0.0f, 0.5f}));
     ui::addImage(portrait, picture, unlocked ? Color{} : Color{110, 110, 124, 170}, false).preserveAspect = true;

@@ -38,6 +38,7 @@
 #include "match/TouchControls.h"
 #include "match/TouchLayout.h"
 #include "ui/Call.h"
+#include "ui/MenuNavigation.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -204,6 +205,8 @@ void GameScene::build(World& world) {
     world.createObject("Borders").addComponent<Borders>();
 
     // --- the HUD and the controls ---
+    // The fight's keys are MatchKeyboard's; each panel below carries its own keyboard navigation, live only while
+    // it is shown, so the arrows walk the fighter in the fight and the panel's buttons on a panel.
     GameObject& canvas = world.createObject("Canvas");
     canvas.addComponent<engine::Canvas>();
 
@@ -243,6 +246,7 @@ void GameScene::build(World& world) {
                call(&GameManager::PauseEndYes));
     textButton(world, "PauseEndNo", *card, at({0.5f, 0.0f}, {190, 110}, {320, 130}), "No", true,
                call(&GameManager::PauseEndNo));
+    ui::menuNavigation(world, pauseendpanel, "PauseEndNo", "PauseEndNo");
     pauseendpanel.setActive(false);
 
     // Normal end panel.
@@ -254,6 +258,7 @@ void GameScene::build(World& world) {
                call(&GameManager::RestartBtn));
     textButton(world, "MenuBtn", *card, at({0.5f, 0.0f}, {200, 130}, {340, 130}), "Menu", false,
                call(&GameManager::MenuBtn));
+    ui::menuNavigation(world, gameovernormal, "MenuBtn", "RestartBtn");
     gameovernormal.setActive(false);
 
     // Arcade end panel: next fight after a win; retry and menu after a loss.
@@ -268,6 +273,7 @@ void GameScene::build(World& world) {
     GameObject& menuArcade = textButton(world, "arcademenubtn", *card, at({0.5f, 0.0f}, {200, 130}, {340, 130}),
                                         "Ladder", false, call(&GameManager::arcadeMenuBtn));
     menuArcade.setActive(false);
+    ui::menuNavigation(world, gameoverarcade, "arcademenubtn", "arcadenextbtn|restartCampaignBattle");
     gameoverarcade.setActive(false);
 
     GameObject& loadingArcade = ui::loadingNotice(world, "loadingtextarcade", canvas);
@@ -293,6 +299,7 @@ void GameScene::build(World& world) {
                                    });
     close.setActive(false);
     ad.closeButton = engine::Handle(close);
+    ui::menuNavigation(world, customAd, "closeButton", "closeButton");
     customAd.setActive(false);
 
     // --- wiring ---

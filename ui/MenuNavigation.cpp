@@ -1,10 +1,12 @@
 #include "ui/MenuNavigation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
 #include <vector>
 
+#include "content/ui/MatchArt.h"
 #include "content/ui/UiPalette.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -53,6 +55,16 @@ bool MenuNavigation::reachable(GameObject& control) const {
     return false;
 }
 
+GameObject* MenuNavigation::firstReachable(const std::string& names) const {
+    std::stringstream list(names);
+    std::string name;
+    while (std::getline(list, name, '|')) {
+        GameObject* o = name.empty() ? nullptr : root()->findDescendant(name);
+        if (o && reachable(*o)) return o;
+    }
+    return nullptr;
+}
+
 GameObject* MenuNavigation::focused() const {
     GameObject* f = m_focus.get();
     return (f && reachable(*f)) ? f : nullptr;
@@ -66,8 +78,8 @@ void MenuNavigation::move(float dx, float dy) {
 
     GameObject* current = focused();
     if (!current) {
-        GameObject* first = firstControl.empty() ? nullptr : root()->findDescendant(firstControl);
-        m_focus = engine::Handle((first && reachable(*first)) ? first : candidates.front());
+        GameObject* first = firstReachable(firstControl);
+        m_focus = engine::Handle(first ? first : candidates.front());
         return;
     }
     // The nearest control in the pressed direction, straying sideways counting double.
@@ -141,15 +153,31 @@ void MenuNavigation::update() {
 void MenuNavigation::draw(engine::RenderContext& ctx) {
     GameObject* f = m_shown ? focused() : nullptr;
     if (!f) return;
+    const engine::SpriteRef ring = content::MatchArt::focusRing();
+    if (!ring) return;
+    // A light band between dark edges reads on every backdrop and is unlike the gold marks of a choice.
     auto r = f->getComponent<engine::UIRect>()->screenRect();
-    const float t = std::max(3.0f, ctx.screenHeight() / 180.0f);
-    const float gap = t;
-    r = {r.x - gap - t, r.y - gap - t, r.w + 2 * (gap + t), r.h + 2 * (gap + t)};
-    const engine::Color ring = content::UiPalette::gold;
-    ctx.fillRectScreen(r.x, r.y, r.w, t, ring);
-    ctx.fillRectScreen(r.x, r.y + r.h - t, r.w, t, ring);
-    ctx.fillRectScreen(r.x, r.y + t, t, r.h - 2 * t, ring);
-    ctx.fillRectScreen(r.x + r.w - t, r.y + t, t, r.h - 2 * t, ring);
+    const float k = std::max(18.0f, ctx.screenHeight() * 0.034f);  // a corner's side, about 37 px at 1080
+    const float gap = k * 0.2f;
+    r = {r.x - gap, r.y - gap, r.w + 2 * gap, r.h + 2 * gap};
+    const float c = std::min({k, r.w * 0.5f, r.h * 0.5f});
+    const float midW = r.w - 2 * c, midH = r.h - 2 * c;
+    const engine::Color white{255, 255, 255, 255};
+    const engine::Sprite& s = *ring;
+    // The straight middle strips stretched along the sides, a pixel into the corners so no seam shows, then the
+    // corners (each a quarter of the picture) over them.
+    if (midW > 0) {
+        ctx.drawSpriteScreen(s, r.x + c - 1, r.y, midW + 2, c, white, 0.49f, 0.0f, 0.51f, 0.5f);
+        ctx.drawSpriteScreen(s, r.x + c - 1, r.y + r.h - c, midW + 2, c, white, 0.49f, 0.5f, 0.51f, 1.0f);
+    }
+    if (midH > 0) {
+        ctx.drawSpriteScreen(s, r.x, r.y + c - 1, c, midH + 2, white, 0.0f, 0.49f, 0.5f, 0.51f);
+        ctx.drawSpriteScreen(s, r.x + r.w - c, r.y + c - 1, c, midH + 2, white, 0.5f, 0.49f, 1.0f, 0.51f);
+    }
+    ctx.drawSpriteScreen(s, r.x, r.y, c, c, white, 0.0f, 0.0f, 0.5f, 0.5f);
+    ctx.drawSpriteScreen(s, r.x + r.w - c, r.y, c, c, white, 0.5f, 0.0f, 1.0f, 0.5f);
+    ctx.drawSpriteScreen(s, r.x, r.y + r.h - c, c, c, white, 0.0f, 0.5f, 0.5f, 1.0f);
+    ctx.drawSpriteScreen(s, r.x + r.w - c, r.y + r.h - c, c, c, white, 0.5f, 0.5f, 1.0f, 1.0f);
 }
 
 namespace ui {

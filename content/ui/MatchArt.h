@@ -49,6 +49,9 @@ public:
 
     /// A rounded panel of that size in canvas pixels (outline style of the fighters).
     static engine::SpriteRef panel(int width, int height);
+    /// The keyboard focus ring, 96x96: a light band with the dark outline on both sides, drawn nine-sliced
+    /// (each quarter a corner, the middle rows and columns stretched) around the focused control.
+    static engine::SpriteRef focusRing();
     /// A small rounded plate of that size in `face` (a list row, a tile): the panels' outline, one soft shade.
     static engine::SpriteRef plate(int width, int height, engine::Color face);
     /// A rounded button face of that size; `primary` is the accent colour, else the neutral one.
