@@ -151,10 +151,16 @@ void MenuScenes::buildIntroScene(World& world) {
                        : "Nine fights on the road. Win them all to reach the final gate.",
           44);
 
-    // The chosen fighter at the foot of the road, its name on a plate.
-    ui::picture(world, "introFighter", canvas, at({0, 0}, {330, 30}, {520, 743}, {0.5f, 0.0f}),
+    // The chosen fighter standing on the poster's floor line at the foot of the road, its name on a plate
+    // below its feet, placed on the poster (from the centre) so no scenery of a wider screen stands behind it.
+    // The picture's feet are 15/1100 of its height above its bottom.
+    constexpr float kFighterH = 660.0f;
+    const float floorY = content::ArenaLayout::kArtHeightPx - content::ArenaLayout::kFloorLinePx;
+    ui::picture(world, "introFighter", canvas,
+                at({0.5f, 0}, {-630, floorY - kFighterH * 15.0f / 1100.0f},
+                   {kFighterH * 700.0f / 1100.0f, kFighterH}, {0.5f, 0.0f}),
                 MenuArt::fighterStanding(FighterRoster::isValid(fighter) ? fighter : 0));
-    GameObject& plate = ui::object(world, "introFighterPlate", canvas, at({0, 0}, {330, 70}, {420, 110}));
+    GameObject& plate = ui::object(world, "introFighterPlate", canvas, at({0.5f, 0}, {-630, 95}, {420, 110}));
     ui::addImage(plate, MatchArt::panel(420, 110), {}, false);
     label(world, "introFighterName", plate, ui::stretch(),
           FighterRoster::isValid(fighter) ? FighterRoster::name(fighter) : FighterRoster::name(0), 60, true);

@@ -192,8 +192,9 @@ Pixmap posterPicture(int variant) {
 }
 
 Pixmap standingPicture(int fighter) {
-    Pixmap px(700, 1000);
-    drawFighter(px, fighter, clipname::kIdle, 0.0f, 350, 985, 900, true);
+    // Headroom above the head for a glow or tall headgear, which the picture's edge would otherwise cut.
+    Pixmap px(700, 1100);
+    drawFighter(px, fighter, clipname::kIdle, 0.0f, 350, 1085, 900, true);
     return px;
 }
 
