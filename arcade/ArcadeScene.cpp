@@ -118,6 +118,8 @@ void ArcadeScene::build(World& world) {
     GameObject& complete = ui::object(world, "completeCampaignPanel", canvas, at({0.5f, 0.5f}, {0, 0}, {2520, 1080}));
     ui::addImage(complete, nullptr, Color{}, true);
     ui::label(world, "completeTitle", complete, at({0.5f, 0.5f}, {0, 400}, {1600, 140}), "CAMPAIGN COMPLETE", 120, true);
+    // The champion in the same gold frame as on the ladder.
+    ui::picture(world, "completeFighterFrame", complete, at({0.5f, 0.5f}, {-620, -60}, {350, 350}), ArcadeArt::slotFrame());
     GameObject& completeFighter = ui::picture(world, "completeFighter", complete, at({0.5f, 0.5f}, {-620, -60}, {300, 300}),
                                               nullptr);
     ui::label(world, "completeTotalCaption", complete, at({0.5f, 0.5f}, {620, 20}, {500, 60}), "TOTAL TIME", 48, true);

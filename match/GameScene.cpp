@@ -284,11 +284,12 @@ void GameScene::build(World& world) {
     addImage(customAd, nullptr, Color{8, 8, 14, 255});
     auto& ad = customAd.addComponent<CustomAdScript>();
     const engine::Ref<CustomAdScript> adRef(ad);
-    GameObject& poster = ui::object(world, "Redirect", customAd, at({0.5f, 0.5f}, {0, 0}, {1920, 1080}));
+    // Drawn 21:9 wide, its content in the middle 1920, so no screen shape shows bars beside it.
+    GameObject& poster = ui::object(world, "Redirect", customAd, at({0.5f, 0.5f}, {0, 0}, {2520, 1080}));
     addImage(poster, MatchArt::promotionPoster());
-    // The poster leaves its name plate and its pitch box free for these.
-    label(world, "RedirectTitle", poster, at({0, 1}, {680, -258}, {500, 110}), "Zanfray Coach", 68, true);
-    label(world, "RedirectPitch", poster, at({0, 1}, {500, -510}, {800, 130}),
+    // The poster leaves its name plate and its pitch box free for these (their places are the 1920 middle's).
+    label(world, "RedirectTitle", poster, at({0, 1}, {300 + 680, -258}, {470, 110}), "Zanfray Coach", 68, true);
+    label(world, "RedirectPitch", poster, at({0, 1}, {300 + 500, -510}, {760, 130}),
           "Your training partner between fights.\nTap the poster to get it.", 40);
     poster.addComponent<engine::Button>().onClick = [adRef] {
         if (CustomAdScript* a = adRef.get()) a->Redirect();

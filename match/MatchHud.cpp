@@ -64,9 +64,10 @@ MatchHud MatchHud::build(World& world, GameObject& canvas) {
     sideGauges(world, canvas, true, hud);
 
     GameObject& clock =
-        ui::object(world, "clockPlate", canvas, at({0.5f, 1.0f}, {0, -24}, {240, 90}, {0.5f, 1.0f}));
+        ui::object(world, "clockPlate", canvas, at({0.5f, 1.0f}, {0, -24}, {280, 90}, {0.5f, 1.0f}));
     addImage(clock, MatchArt::clockPlate(), Color{}, false);
-    GameObject& timerObject = ui::label(world, "timer", clock, ui::stretch(), "0:0.00", 56, true);
+    // Inside the plate's rim; a long time ("10:0.00") shrinks to fit rather than spill over it.
+    GameObject& timerObject = ui::label(world, "timer", clock, ui::stretch(22), "0:0.00", 56, true);
     hud.timer = timerObject.getComponent<engine::Text>();
     return hud;
 }

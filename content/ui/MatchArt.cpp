@@ -143,7 +143,10 @@ SpriteRef MatchArt::blockButton() {
         Path shield;
         shield.moveTo({100, 150}).lineTo({146, 136}).quadTo({146, 80}, {100, 46}).quadTo({54, 80}, {54, 136}).close();
         a.flat(shield, UiPalette::paper);
-        a.fill(Path::polygon({{100, 140}, {136, 128}, {100, 100}}), withAlpha(UiPalette::block, 160));
+        // The shield's right half in shade, split down its middle.
+        Path half;
+        half.moveTo({100, 150}).lineTo({146, 136}).quadTo({146, 80}, {100, 46}).close();
+        a.fill(half, withAlpha(UiPalette::block, 110));
     });
 }
 
@@ -230,10 +233,10 @@ SpriteRef MatchArt::portraitFrame() {
 }
 
 SpriteRef MatchArt::clockPlate() {
-    return drawn("clockPlate", 260, 96, [](VectorArt& a) {
+    return drawn("clockPlate", 300, 96, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
-        a.shape(Path::roundRect({6, 6}, {254, 90}, 30), UiPalette::ink, shadeOf(UiPalette::ink, 0.7f), 0.12f);
-        a.fill(Path::roundRect({18, 62}, {242, 76}, 6), withAlpha(UiPalette::paper, 30));
+        a.shape(Path::roundRect({6, 6}, {294, 90}, 30), UiPalette::ink, shadeOf(UiPalette::ink, 0.7f), 0.12f);
+        a.fill(Path::roundRect({18, 62}, {282, 76}, 6), withAlpha(UiPalette::paper, 30));
     });
 }
 
@@ -299,7 +302,7 @@ SpriteRef MatchArt::tutorialScreen(int index) {
 
 SpriteRef MatchArt::promotionPoster() {
     return cached("poster", [] {
-        return engine::Sprite::fromGenerator("promotionPoster", [] { return promotionPicture(1920, 1080); });
+        return engine::Sprite::fromGenerator("promotionPoster", [] { return promotionPicture(2520, 1080); });
     });
 }
 
