@@ -116,7 +116,7 @@ void MenuScenes::buildFirstScene(World& world) {
 
     // The leaderboard and achievements panel.
     GameObject& leaderPanel = ui::panel(world, "leaderAchivPanel", canvas, {1000, 640}, card);
-    label(world, "leaderAchivTitle", *card, at({0.5f, 1.0f}, {0, -100}, {900, 120}), "Hall of Fame", 84,
+    label(world, "leaderAchivTitle", *card, at({0.5f, 1.0f}, {0, -100}, {900, 120}), "HALL OF FAME", 84,
           true);
     textButton(world, "showleaderboard", *card, at({0.5f, 1.0f}, {0, -250}, {640, 140}), "Leaderboards", true,
                call(services, &PlayServices::showleaderboard));
@@ -145,7 +145,7 @@ void MenuScenes::buildIntroScene(World& world) {
     const int fighter = SettingsStore::GetInt(StoredKeys::arcadeFighterChoose);
     const int variant = FighterRoster::variant(fighter);
     GameObject& image = ui::backdrop(world, "image", canvas, MenuArt::campaignPoster(variant));
-    ui::title(world, "introTitle", canvas, "The Road Ahead");
+    ui::title(world, "introTitle", canvas, "THE ROAD AHEAD");
     label(world, "introText", canvas, at({0.5f, 1.0f}, {0, -200}, {1500, 70}),
           variant == 1 ? "Nine fights down the dark road. The final gate waits."
                        : "Nine fights on the road. Win them all to reach the final gate.",
@@ -181,7 +181,7 @@ void MenuScenes::buildIntroScene(World& world) {
 void MenuScenes::buildSettings(World& world) {
     GameObject& canvas = ui::screen(world);
     ui::backdrop(world, "settingsBackdrop", canvas, MenuArt::cardBackdrop());
-    ui::title(world, "settingsTitle", canvas, "Settings");
+    ui::title(world, "settingsTitle", canvas, "SETTINGS");
 
     GameObject& managerObject = world.createObject("SettingsManager");
     auto& settings = managerObject.addComponent<SettingsManager>();
@@ -216,21 +216,22 @@ void MenuScenes::buildSettings(World& world) {
 void MenuScenes::buildAboutUs(World& world) {
     GameObject& canvas = ui::screen(world);
     ui::backdrop(world, "aboutBackdrop", canvas, MenuArt::cardBackdrop());
-    ui::title(world, "aboutTitle", canvas, "About");
+    ui::title(world, "aboutTitle", canvas, "ABOUT");
 
     GameObject& managerObject = world.createObject("AboutUsManager");
     const engine::Ref<AboutUsManager> a(managerObject.addComponent<AboutUsManager>());
 
     GameObject& card = ui::object(world, "aboutCard", canvas, at({0.5f, 0.5f}, {0, -50}, {1500, 800}));
     ui::addImage(card, MatchArt::panel(1500, 800), {}, false);
-    label(world, "aboutName", card, at({0.5f, 1.0f}, {0, -80}, {1300, 100}), GameIdentity::name, 84, true);
-    label(world, "aboutVersion", card, at({0.5f, 1.0f}, {0, -150}, {1300, 50}),
+    // Below the card's gold rule, the credits and the licences as two blocks.
+    label(world, "aboutName", card, at({0.5f, 1.0f}, {0, -110}, {1300, 100}), GameIdentity::name, 84, true);
+    label(world, "aboutVersion", card, at({0.5f, 1.0f}, {0, -180}, {1300, 50}),
           std::string("Version ") + GameIdentity::version, 38);
-    paragraph(world, "aboutCredits", card, {0, -200}, {1340, 110},
+    paragraph(world, "aboutCredits", card, {0, -225}, {1340, 110},
               "Made by the Zanfray team.\nFighters, arenas, music and sound are drawn and played by the "
               "game's own code.",
               34);
-    paragraph(world, "aboutLicences", card, {0, -330}, {1340, 260},
+    paragraph(world, "aboutLicences", card, {0, -350}, {1340, 230},
               "Built with\nSDL2, SDL2_mixer, SDL2_ttf, SDL2_image: zlib licence    Box2D: MIT licence\n"
               "SQLite: public domain    FFmpeg: LGPL 2.1 or later\n"
               "DejaVu fonts: DejaVu fonts licence (assets/fonts/DejaVu-LICENSE.txt)",
