@@ -158,7 +158,8 @@ void MenuNavigation::draw(engine::RenderContext& ctx) {
     // A light band between dark edges reads on every backdrop and is unlike the gold marks of a choice.
     auto r = f->getComponent<engine::UIRect>()->screenRect();
     const float k = std::max(18.0f, ctx.screenHeight() * 0.034f);  // a corner's side, about 37 px at 1080
-    const float gap = k * 0.2f;
+    // The band's inner edge (22 of a corner's 48 picture pixels in) clears the control's own outline.
+    const float gap = k * 22.0f / 48.0f + std::max(2.0f, k * 0.08f);
     r = {r.x - gap, r.y - gap, r.w + 2 * gap, r.h + 2 * gap};
     const float c = std::min({k, r.w * 0.5f, r.h * 0.5f});
     const float midW = r.w - 2 * c, midH = r.h - 2 * c;
