@@ -107,7 +107,7 @@ Row editorRow(World& world, GameObject& card, float y, const RowSpec& spec, engi
                   spec.caption, 40, true);
     textButton(world, spec.less, card, at({0.5f, 0.5f}, {-330, y}, {120, 120}), "-", false,
                ui::call(ref, spec.lessHandler));
-    row.slider = &ui::slider(world, spec.slider, card, at({0.5f, 0.5f}, {-80, y}, {340, 110}), spec.min,
+    row.slider = &ui::slider(world, spec.slider, card, at({0.5f, 0.5f}, {-80, y}, {340, 120}), spec.min,
                              spec.max, spec.min, slide, commit);
     textButton(world, spec.more, card, at({0.5f, 0.5f}, {170, y}, {120, 120}), "+", false,
                ui::call(ref, spec.moreHandler));
