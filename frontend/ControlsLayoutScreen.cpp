@@ -119,17 +119,10 @@ Row editorRow(World& world, GameObject& card, float y, const RowSpec& spec, engi
 
 void ControlsLayoutScreen::build(World& world) {
     // --- the fight as it starts ---
-    GameObject& camera = world.createObject("Main Camera");
-    camera.setLocalPosition({0.0f, 0.0f, -10.0f});
-    camera.addComponent<engine::Camera>().orthographicSize = ArenaLayout::kCameraHalfHeight;
-
     const std::string mode = SettingsStore::GetString(StoredKeys::arcadeOrNormal);
     int p = 0, o = 1;
     GameManager::matchFighters(mode, p, o);
-    GameObject& background = world.createObject("background");
-    auto& backgroundRenderer = background.addComponent<engine::SpriteRenderer>();
-    backgroundRenderer.sprite = MatchArt::background(nextBackground(mode, p));
-    backgroundRenderer.sortingOrder = -100;
+    ui::arenaView(world, MatchArt::background(nextBackground(mode, p)));
     standingFighter(world, "playerFighter", p, -GameScene::kSpawnX, true);
     standingFighter(world, "aiFighter", o, GameScene::kSpawnX, false);
 

@@ -153,14 +153,7 @@ std::string GameScene::assetDirectory() {
 
 void GameScene::build(World& world) {
     // --- the arena ---
-    GameObject& camera = world.createObject("Main Camera");
-    camera.setLocalPosition({0.0f, 0.0f, -10.0f});
-    camera.addComponent<engine::Camera>().orthographicSize = ArenaLayout::kCameraHalfHeight;
-
-    // The picture is drawn 21:9 wide at the view's height, so 16:9 only crops its sides.
-    GameObject& background = world.createObject("background");
-    auto& backgroundRenderer = background.addComponent<engine::SpriteRenderer>();
-    backgroundRenderer.sortingOrder = -100;
+    GameObject& background = ui::arenaView(world);
 
     GameObject& floor = world.createObject("Floor");
     floor.setTag("ground");

@@ -22,6 +22,18 @@ GameObject& screen(World& world, const std::string& canvasName, Color background
     return canvas;
 }
 
+GameObject& arenaView(World& world, const engine::SpriteRef& sprite) {
+    GameObject& camera = world.createObject("Main Camera");
+    camera.setLocalPosition({0.0f, 0.0f, -10.0f});
+    camera.addComponent<engine::Camera>().orthographicSize = content::ArenaLayout::kCameraHalfHeight;
+    // The picture is drawn 21:9 wide at the view's height, so 16:9 only crops its sides.
+    GameObject& background = world.createObject("background");
+    auto& renderer = background.addComponent<engine::SpriteRenderer>();
+    renderer.sprite = sprite;
+    renderer.sortingOrder = -100;
+    return background;
+}
+
 GameObject& object(World& world, const std::string& name, GameObject& parent, const Place& place) {
     GameObject& o = world.createObject(name, &parent);
     auto& rect = o.addComponent<engine::UIRect>();
