@@ -207,15 +207,18 @@ void GameScene::build(World& world) {
 
     const auto call = [gmRef](void (GameManager::*handler)()) { return ui::call(gmRef, handler); };
 
-    GameObject& pauseButton = iconButton(world, "pauseplaybtn", canvas, at({0.5f, 1.0f}, {0, -190}, {130, 130}),
+    // The pause button and the leave button beside it, together so the keyboard walks them while paused.
+    GameObject& pauseControls = ui::object(world, "pauseControls", canvas, stretch());
+    GameObject& pauseButton = iconButton(world, "pauseplaybtn", pauseControls, at({0.5f, 1.0f}, {0, -190}, {130, 130}),
                                          MatchArt::pauseIcon());
     pauseButton.getComponent<engine::Button>()->onClick = call(&GameManager::pauseplayBtn);
-    GameObject& backButton = iconButton(world, "backButton", canvas, at({0.5f, 1.0f}, {170, -190}, {130, 130}),
+    GameObject& backButton = iconButton(world, "backButton", pauseControls, at({0.5f, 1.0f}, {170, -190}, {130, 130}),
                                         MatchArt::backIcon());
     backButton.getComponent<engine::Button>()->onClick = call(&GameManager::backBtn);
     backButton.setActive(false);
     GameObject& pausetext = label(world, "pausetext", canvas, at({0.5f, 0.5f}, {0, 120}, {900, 160}), "PAUSED", 130,
                                   true);
+    ui::menuNavigation(world, pauseControls, "", "backButton").shownWith = engine::Handle(pausetext);
     pausetext.setActive(false);
 
     // The joystick and the attack, special and block buttons where the player put them (the default

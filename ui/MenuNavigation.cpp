@@ -98,7 +98,16 @@ void MenuNavigation::move(float dx, float dy) {
     if (best) m_focus = engine::Handle(best);
 }
 
+bool MenuNavigation::live() const {
+    const GameObject* gate = shownWith.get();
+    return !gate || gate->activeInHierarchy();
+}
+
 void MenuNavigation::update() {
+    if (!live()) {
+        m_shown = false;
+        return;
+    }
     if (Input::primaryPressedThisFrame()) m_shown = false;
 
     // The stick steps once per push, like the d-pad.
@@ -151,7 +160,7 @@ void MenuNavigation::update() {
 }
 
 void MenuNavigation::draw(engine::RenderContext& ctx) {
-    GameObject* f = m_shown ? focused() : nullptr;
+    GameObject* f = m_shown && live() ? focused() : nullptr;
     if (!f) return;
     const engine::SpriteRef ring = content::MatchArt::focusRing();
     if (!ring) return;

@@ -20,6 +20,10 @@ public:
     /// empty or none reachable: the first reachable button in the tree.
     std::string firstControl;
 
+    /// When set, the navigation works only while this object is shown (the pause caption for the pause
+    /// buttons, which stay on screen while the fight uses the arrows).
+    engine::Handle shownWith;
+
     void update() override;
     /// Draws the focus ring around the focused control.
     void draw(engine::RenderContext& ctx) override;
@@ -34,6 +38,8 @@ private:
     bool reachable(engine::GameObject& control) const;
 
     engine::Handle m_focus;
+    bool live() const;
+
     bool m_shown = false;
     float m_stickHeld = 0.0f;
 };
