@@ -23,6 +23,7 @@
 #include "ui/Call.h"
 #include "ui/MenuNavigation.h"
 #include "ui/PointerHooks.h"
+#include "ui/RingFrame.h"
 #include "ui/Slider.h"
 #include "ui/Widgets.h"
 
@@ -56,19 +57,10 @@ void standingFighter(World& world, const std::string& name, int index, float x, 
     attachFighterVisual(o, index);
 }
 
-// The ring around the selected control: four bars in the accent colour and the control's name above.
+// The ring around the selected control, in the accent colour (the keyboard's focus ring is the light one).
 GameObject& selectionFrame(World& world, GameObject& canvas) {
     GameObject& frame = ui::object(world, "selectionFrame", canvas, at({0, 0}, {0, 0}, {100, 100}));
-    constexpr float t = 8.0f;
-    const ui::Place bars[4] = {
-        {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, t}},
-        {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, t}},
-        {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {t, 0}},
-        {{1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {t, 0}},
-    };
-    for (int i = 0; i < 4; ++i)
-        ui::addImage(ui::object(world, "SelectionEdge" + std::to_string(i), frame, bars[i]), nullptr,
-                     UiPalette::accent, false);
+    frame.addComponent<RingFrame>().sprite = MatchArt::focusRing(UiPalette::accent);
     return frame;
 }
 

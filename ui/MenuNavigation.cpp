@@ -14,6 +14,7 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "ui/Place.h"
+#include "ui/RingFrame.h"
 
 namespace {
 
@@ -166,28 +167,10 @@ void MenuNavigation::draw(engine::RenderContext& ctx) {
     if (!ring) return;
     // A light band between dark edges reads on every backdrop and is unlike the gold marks of a choice.
     auto r = f->getComponent<engine::UIRect>()->screenRect();
-    const float k = std::max(18.0f, ctx.screenHeight() * 0.034f);  // a corner's side, about 37 px at 1080
+    const float k = RingFrame::cornerFor(ctx.screenHeight());
     // The band's inner edge (22 of a corner's 48 picture pixels in) clears the control's own outline.
     const float gap = k * 22.0f / 48.0f + std::max(2.0f, k * 0.08f);
-    r = {r.x - gap, r.y - gap, r.w + 2 * gap, r.h + 2 * gap};
-    const float c = std::min({k, r.w * 0.5f, r.h * 0.5f});
-    const float midW = r.w - 2 * c, midH = r.h - 2 * c;
-    const engine::Color white{255, 255, 255, 255};
-    const engine::Sprite& s = *ring;
-    // The straight middle strips stretched along the sides, a pixel into the corners so no seam shows, then the
-    // corners (each a quarter of the picture) over them.
-    if (midW > 0) {
-        ctx.drawSpriteScreen(s, r.x + c - 1, r.y, midW + 2, c, white, 0.49f, 0.0f, 0.51f, 0.5f);
-        ctx.drawSpriteScreen(s, r.x + c - 1, r.y + r.h - c, midW + 2, c, white, 0.49f, 0.5f, 0.51f, 1.0f);
-    }
-    if (midH > 0) {
-        ctx.drawSpriteScreen(s, r.x, r.y + c - 1, c, midH + 2, white, 0.0f, 0.49f, 0.5f, 0.51f);
-        ctx.drawSpriteScreen(s, r.x + r.w - c, r.y + c - 1, c, midH + 2, white, 0.5f, 0.49f, 1.0f, 0.51f);
-    }
-    ctx.drawSpriteScreen(s, r.x, r.y, c, c, white, 0.0f, 0.0f, 0.5f, 0.5f);
-    ctx.drawSpriteScreen(s, r.x + r.w - c, r.y, c, c, white, 0.5f, 0.0f, 1.0f, 0.5f);
-    ctx.drawSpriteScreen(s, r.x, r.y + r.h - c, c, c, white, 0.0f, 0.5f, 0.5f, 1.0f);
-    ctx.drawSpriteScreen(s, r.x + r.w - c, r.y + r.h - c, c, c, white, 0.5f, 0.5f, 1.0f, 1.0f);
+    RingFrame::drawAround(ctx, *ring, {r.x - gap, r.y - gap, r.w + 2 * gap, r.h + 2 * gap}, k);
 }
 
 namespace ui {

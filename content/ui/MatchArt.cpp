@@ -250,15 +250,17 @@ SpriteRef MatchArt::panel(int width, int height) {
     });
 }
 
-SpriteRef MatchArt::focusRing() {
-    return drawn("focusRing", 96, 96, [](VectorArt& a) {
+SpriteRef MatchArt::focusRing(Color bandColour) {
+    const std::string key = "focusRing" + std::to_string(bandColour.r) + "_" + std::to_string(bandColour.g) + "_" +
+                            std::to_string(bandColour.b);
+    return drawn(key, 96, 96, [bandColour](VectorArt& a) {
         // Two even-odd rings: the dark one edges the light one on both sides.
         Path edge = Path::roundRect({4, 4}, {92, 92}, 34);
         edge.append(Path::roundRect({22, 22}, {74, 74}, 16));
         a.fill(edge, UiPalette::outline, FillRule::EvenOdd);
         Path band = Path::roundRect({7, 7}, {89, 89}, 31);
         band.append(Path::roundRect({19, 19}, {77, 77}, 19));
-        a.fill(band, UiPalette::paper, FillRule::EvenOdd);
+        a.fill(band, bandColour, FillRule::EvenOdd);
     });
 }
 

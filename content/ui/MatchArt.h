@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ui/UiPalette.h"
 #include "engine/Render.h"
 
 namespace content {
@@ -51,7 +52,7 @@ public:
     static engine::SpriteRef panel(int width, int height);
     /// The keyboard focus ring, 96x96: a light band with the dark outline on both sides, drawn nine-sliced
     /// (each quarter a corner, the middle rows and columns stretched) around the focused control.
-    static engine::SpriteRef focusRing();
+    static engine::SpriteRef focusRing(engine::Color band = UiPalette::paper);
     /// A small rounded plate of that size in `face` (a list row, a tile): the panels' outline, one soft shade.
     static engine::SpriteRef plate(int width, int height, engine::Color face);
     /// A rounded button face of that size; `primary` is the accent colour, else the neutral one.
