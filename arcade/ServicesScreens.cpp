@@ -90,7 +90,7 @@ void board(World& world, GameObject& card, const std::string& id, const std::str
                      fighter >= 0 ? Color{} : ui::withAlpha(UiPalette::neutral, 255), false)
             .preserveAspect = true;
         rowText("Fighter", 398, 180, score->fighter.empty() ? "-" : score->fighter, 34, false);
-        rowText("Date", 588, 176, ServicesScreens::dateText(score->submitted), 30, false);
+        rowText("Date", 588, 176, ServicesScreens::dateText(score->submitted), 32, false);
         y -= 74;
     }
 }
@@ -116,7 +116,7 @@ void tile(World& world, GameObject& parent, const std::string& id, const engine:
     const std::string date = unlocked ? ServicesScreens::dateText(record->unlocked) : "";
     const std::string state = !unlocked ? "Locked" : narrow ? "Unlocked\n" + date : "Unlocked " + date;
     ui::leftLabel(world, id + "State", t, at({0.0f, 0.0f}, {textX, 12}, {textW, narrow ? 76.0f : 44.0f}, {0.0f, 0.0f}),
-              state, narrow ? 27.0f : 30.0f, false, unlocked ? UiPalette::gold : Color{170, 170, 190, 255});
+              state, narrow ? 30.0f : 32.0f, false, unlocked ? UiPalette::gold : Color{170, 170, 190, 255});
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ Controller& fighterChoiceScreen(World& world, const FighterScreenText& words, st
         auto& mark = ring.addComponent<SelectionMark>();
         mark.sprite = ChoiceArt::chosenRing();
         mark.chosen = engine::Handle(displays[static_cast<size_t>(i)]);
-        ui::label(world, name + "Name", button, at({0.5f, 0.0f}, {0, 18}, {kPortrait, 34}), FighterRoster::name(i), 28,
+        ui::label(world, name + "Name", button, at({0.5f, 0.0f}, {0, 18}, {kPortrait - 8, 38}), FighterRoster::name(i), 31,
                   true);
     }
 
