@@ -1,5 +1,6 @@
 #include "ui/Widgets.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "content/ui/MatchArt.h"
@@ -91,7 +92,9 @@ GameObject& textButton(World& world, const std::string& name, GameObject& parent
     GameObject& o = object(world, name, parent, place);
     addImage(o, MatchArt::buttonFace(static_cast<int>(place.size.x), static_cast<int>(place.size.y), primary));
     o.addComponent<engine::Button>().onClick = std::move(onClick);
-    GameObject& text = object(world, name + "Label", o, stretch());
+    // The caption keeps clear of the face's rounded ends, so a long one shrinks inside them.
+    const float inset = std::max(24.0f, place.size.y * 0.22f);
+    GameObject& text = object(world, name + "Label", o, Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, 0}});
     const float size = place.size.y < 110 ? place.size.y * 0.42f : 52.0f;
     addText(text, caption, size, true, primary ? UiPalette::ink : UiPalette::paper).outline = {0, 0, 0, 0};
     return o;
