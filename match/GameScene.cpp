@@ -39,6 +39,7 @@
 #include "match/TouchLayout.h"
 #include "ui/Call.h"
 #include "ui/MenuNavigation.h"
+#include "ui/SelectionMark.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -207,6 +208,10 @@ void GameScene::build(World& world) {
 
     const auto call = [gmRef](void (GameManager::*handler)()) { return ui::call(gmRef, handler); };
 
+    // While paused a veil dims the arena and the gauges (not the controls: blocking works while paused); it
+    // follows the pause caption, which the controller shows and hides.
+    auto& pauseVeil = ui::object(world, "pauseVeil", canvas, stretch()).addComponent<SelectionMark>();
+    pauseVeil.color = ui::kVeil;
     // The pause button and the leave button beside it, together so the keyboard walks them while paused.
     GameObject& pauseControls = ui::object(world, "pauseControls", canvas, stretch());
     GameObject& pauseButton = iconButton(world, "pauseplaybtn", pauseControls, at({0.5f, 1.0f}, {0, -190}, {130, 130}),
@@ -219,6 +224,7 @@ void GameScene::build(World& world) {
     GameObject& pausetext = label(world, "pausetext", canvas, at({0.5f, 0.5f}, {0, 120}, {900, 160}), "PAUSED", 130,
                                   true);
     ui::menuNavigation(world, pauseControls, "", "backButton").shownWith = engine::Handle(pausetext);
+    pauseVeil.chosen = engine::Handle(pausetext);
     pausetext.setActive(false);
 
     // The joystick and the attack, special and block buttons where the player put them (the default
