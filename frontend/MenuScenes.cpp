@@ -86,7 +86,7 @@ void MenuScenes::buildFirstScene(World& world) {
     ui::addImage(notice, MatchArt::panel(620, 190), {}, false);
     ui::picture(world, "onevsonetextLock", notice, at({0, 0.5f}, {75, -6}, {100, 100}), MenuArt::padlock());
     label(world, "onevsonetextLabel", notice, at({0.5f, 0.5f}, {62, -6}, {460, 150}),
-          "Win the Arcade campaign\nto open One vs One", 35);
+          "Win the Arcade campaign\nto open One vs One", 38);
     notice.setActive(false);
 
     // Rankings top left, exit top right, the flags bottom left.
@@ -230,12 +230,12 @@ void MenuScenes::buildAboutUs(World& world) {
     paragraph(world, "aboutCredits", card, {0, -225}, {1340, 110},
               "Made by the Zanfray team.\nFighters, arenas, music and sound are drawn and played by the "
               "game's own code.",
-              34);
+              38);
     paragraph(world, "aboutLicences", card, {0, -350}, {1340, 230},
               "Built with\nSDL2, SDL2_mixer, SDL2_ttf, SDL2_image: zlib licence    Box2D: MIT licence\n"
               "SQLite: public domain    FFmpeg: LGPL 2.1 or later\n"
               "DejaVu fonts: DejaVu fonts licence (assets/fonts/DejaVu-LICENSE.txt)",
-              32);
+              34);
     textButton(world, "rateButton", card, at({0.5f, 0.0f}, {-220, 100}, {400, 130}), "Rate us", true,
                call(a, &AboutUsManager::rateButton));
     textButton(world, "BackToMenu", card, at({0.5f, 0.0f}, {220, 100}, {400, 130}), "Menu", false,
