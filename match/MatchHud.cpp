@@ -66,8 +66,9 @@ MatchHud MatchHud::build(World& world, GameObject& canvas) {
     GameObject& clock =
         ui::object(world, "clockPlate", canvas, at({0.5f, 1.0f}, {0, -24}, {280, 90}, {0.5f, 1.0f}));
     addImage(clock, MatchArt::clockPlate(), Color{}, false);
-    // Inside the plate's rim; a long time ("10:0.00") shrinks to fit rather than spill over it.
-    GameObject& timerObject = ui::label(world, "timer", clock, ui::stretch(22), "0:0.00", 56, true);
+    // Inside the plate's rim. At this size a time up to "10:0.00" fits as drawn (the clock changes every frame,
+    // so it should not need fitting); a longer one shrinks rather than spill over the rim.
+    GameObject& timerObject = ui::label(world, "timer", clock, ui::stretch(22), "0:0.00", 52, true);
     hud.timer = timerObject.getComponent<engine::Text>();
     return hud;
 }
