@@ -68,8 +68,6 @@ Slot ladderSlot(World& world, GameObject& canvas, int index) {
     return {&slot, &arrow};
 }
 
-engine::Text& textOf(GameObject& o) { return *o.getComponent<engine::Text>(); }
-
 }  // namespace
 
 void ArcadeScene::build(World& world) {
@@ -104,7 +102,7 @@ void ArcadeScene::build(World& world) {
     GameObject& chosen = ui::picture(world, "FighterChosen", canvas, at({0, 0.5f}, {240, 120}, {300, 300}), nullptr);
     ui::label(world, "totalCaption", canvas, at({0, 0.5f}, {240, -110}, {400, 60}), "TOTAL TIME", 44, true);
     GameObject& total = ui::label(world, "totaltime", canvas, at({0, 0.5f}, {240, -190}, {420, 100}), "0", 92, true);
-    textOf(total).color = UiPalette::gold;
+    ui::textOf(total).color = UiPalette::gold;
     ui::label(world, "totalUnit", canvas, at({0, 0.5f}, {240, -262}, {400, 50}), "seconds", 36);
 
     // --- play, restart, reset ---
@@ -120,12 +118,14 @@ void ArcadeScene::build(World& world) {
     GameObject& complete = ui::object(world, "completeCampaignPanel", canvas, at({0.5f, 0.5f}, {0, 0}, {2520, 1080}));
     ui::addImage(complete, nullptr, Color{}, true);
     ui::label(world, "completeTitle", complete, at({0.5f, 0.5f}, {0, 400}, {1600, 140}), "CAMPAIGN COMPLETE", 120, true);
+    // The champion in the same gold frame as on the ladder.
+    ui::picture(world, "completeFighterFrame", complete, at({0.5f, 0.5f}, {-620, -60}, {350, 350}), ArcadeArt::slotFrame());
     GameObject& completeFighter = ui::picture(world, "completeFighter", complete, at({0.5f, 0.5f}, {-620, -60}, {300, 300}),
                                               nullptr);
     ui::label(world, "completeTotalCaption", complete, at({0.5f, 0.5f}, {620, 20}, {500, 60}), "TOTAL TIME", 48, true);
     GameObject& completeTotal = ui::label(world, "completeTotaltime", complete, at({0.5f, 0.5f}, {620, -70}, {500, 110}),
                                           "0", 100, true);
-    textOf(completeTotal).color = UiPalette::gold;
+    ui::textOf(completeTotal).color = UiPalette::gold;
     ui::label(world, "completeTotalUnit", complete, at({0.5f, 0.5f}, {620, -150}, {500, 50}), "seconds", 38);
     ui::textButton(world, "PanelMenuBtn", complete, at({0.5f, 0.5f}, {0, -420}, {380, 140}), "Menu", true,
                    call(&ArcadeManager::PanelMenuBtn));
@@ -147,7 +147,7 @@ void ArcadeScene::build(World& world) {
 
     // --- wiring ---
     for (int i = 0; i < FighterRoster::count; ++i) arcade.sprites.push_back(MatchArt::portrait(i));
-    arcade.totaltime = engine::Ref<engine::Text>(textOf(total));
+    arcade.totaltime = engine::Ref<engine::Text>(ui::textOf(total));
     arcade.resetPanel = engine::Handle(reset);
     arcade.completeCampaignPanel = engine::Handle(complete);
     arcade.finishCampaignSprites = {ArcadeArt::completePicture(false), ArcadeArt::completePicture(true)};
@@ -161,10 +161,10 @@ void ArcadeScene::build(World& world) {
     arcade.loadingText = engine::Handle(loading);
     arcade.presidential = engine::Handle(presidential);
     arcade.presidentialImages = {ArcadeArt::campaignPortrait(false), ArcadeArt::campaignPortrait(true)};
-    arcade.completeTotaltime = engine::Ref<engine::Text>(textOf(completeTotal));
+    arcade.completeTotaltime = engine::Ref<engine::Text>(ui::textOf(completeTotal));
     // The completion panel shows the champion too: the same portrait as the ladder's.
     if (const int a = SettingsStore::GetInt(StoredKeys::arcadeFighterChoose); FighterRoster::isValid(a))
         completeFighter.getComponent<engine::Image>()->sprite = MatchArt::portrait(a);
 
-    ui::menuNavigation(world, canvas, "ResetNo|MenuBtn");
+    ui::menuNavigation(world, canvas, "ResetNo|MenuBtn", "ResetNo|playbtn|restartbtn|PanelMenuBtn");
 }

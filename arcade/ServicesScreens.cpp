@@ -29,6 +29,7 @@ using ui::at;
 
 constexpr const char* kOverlay = "servicesOverlay";
 constexpr std::size_t kRowsShown = 7;
+constexpr Color kPlate{255, 255, 255, 255};
 
 // The overlay's own canvas above the scene's, with the panel's card; returns the card.
 GameObject& overlay(World& world, const std::string& panelName, const std::string& heading,
@@ -39,25 +40,14 @@ GameObject& overlay(World& world, const std::string& panelName, const std::strin
     GameObject* card = nullptr;
     ui::panel(world, panelName, root, {1760, 980}, card);
     ui::label(world, panelName + "Title", *card, at({0.5f, 1.0f}, {0, -100}, {1100, 110}), heading, 88, true);
-    ui::label(world, panelName + "Player", *card, at({0.0f, 1.0f}, {60, -100}, {420, 60}, {0.0f, 0.5f}),
-              "Signed in as " + services.playerName(), 34)
-        .getComponent<engine::Text>()
-        ->align = engine::TextAlign::Left;
+    ui::leftLabel(world, panelName + "Player", *card, at({0.0f, 1.0f}, {60, -100}, {420, 60}, {0.0f, 0.5f}),
+                  "Signed in as " + services.playerName(), 34);
     const engine::Handle rootHandle(root);
     ui::textButton(world, "closeServices", *card, at({1.0f, 1.0f}, {-150, -100}, {240, 120}), "Close", true,
                    [rootHandle] {
                        if (GameObject* r = rootHandle.get()) r->world().destroy(*r);
                    });
     return *card;
-}
-
-// A left-aligned text of its own.
-engine::Text& leftLabel(World& world, const std::string& name, GameObject& parent, const ui::Place& place,
-                        const std::string& text, float size, bool display, Color color) {
-    GameObject& o = ui::object(world, name, parent, place);
-    engine::Text& t = ui::addText(o, text, size, display, color);
-    t.align = engine::TextAlign::Left;
-    return t;
 }
 
 void board(World& world, GameObject& card, const std::string& id, const std::string& heading, float x,
@@ -76,31 +66,32 @@ void board(World& world, GameObject& card, const std::string& id, const std::str
         ui::label(world, id + "Empty", column, at({0.5f, 1.0f}, {0, -220}, {760, 120}),
                   "No totals yet.\nComplete the campaign to post one.", 40);
 
-    float y = -130;
+    // Eight rows at most (seven best and the latest) fit the column above the card's lower edge.
+    float y = -120;
     for (const auto& [rank, score] : shownRows) {
         const bool isLatest = score->id == latest;
         const std::string name = id + "Row" + std::to_string(rank);
-        GameObject& row = ui::object(world, name, column, at({0.5f, 1.0f}, {0, y}, {780, 76}, {0.5f, 1.0f}));
-        ui::addImage(row, nullptr, isLatest ? ui::withAlpha(UiPalette::accent, 235) : ui::withAlpha(UiPalette::ink, 200),
-                     false);
+        GameObject& row = ui::object(world, name, column, at({0.5f, 1.0f}, {0, y}, {780, 68}, {0.5f, 1.0f}));
+        // A white plate tinted by the image's colour: the outline stays dark, the face takes the row's colour.
+        ui::addImage(row, MatchArt::plate(780, 68, kPlate),
+                     isLatest ? UiPalette::accent : ui::withAlpha(UiPalette::ink, 220), false);
         const Color ink = isLatest ? UiPalette::ink : UiPalette::paper;
         auto rowText = [&](const std::string& suffix, float px, float width, const std::string& text, float size,
                            bool display) {
-            GameObject& o = ui::object(world, name + suffix, row, at({0.0f, 0.5f}, {px, 0}, {width, 70}, {0.0f, 0.5f}));
-            engine::Text& t = ui::addText(o, text, size, display, ink);
-            t.align = engine::TextAlign::Left;
+            engine::Text& t = ui::leftLabel(world, name + suffix, row, at({0.0f, 0.5f}, {px, 0}, {width, 62}, {0.0f, 0.5f}),
+                                            text, size, display, ink);
             if (isLatest) t.outline = {0, 0, 0, 0};
         };
-        rowText("Rank", 16, 70, std::to_string(rank + 1), 44, true);
-        rowText("Total", 86, 250, ServicesScreens::totalText(score->score), 46, true);
+        rowText("Rank", 20, 60, std::to_string(rank + 1), 40, true);
+        rowText("Total", 84, 236, ServicesScreens::totalText(score->score), 42, true);
         const int fighter = FighterRoster::index(score->fighter);
-        GameObject& face = ui::object(world, name + "Portrait", row, at({0.0f, 0.5f}, {346, 0}, {64, 64}, {0.0f, 0.5f}));
+        GameObject& face = ui::object(world, name + "Portrait", row, at({0.0f, 0.5f}, {330, 0}, {56, 56}, {0.0f, 0.5f}));
         ui::addImage(face, fighter >= 0 ? MatchArt::portrait(fighter) : nullptr,
                      fighter >= 0 ? Color{} : ui::withAlpha(UiPalette::neutral, 255), false)
             .preserveAspect = true;
-        rowText("Fighter", 420, 170, score->fighter.empty() ? "-" : score->fighter, 36, false);
-        rowText("Date", 594, 180, ServicesScreens::dateText(score->submitted), 32, false);
-        y -= 84;
+        rowText("Fighter", 398, 180, score->fighter.empty() ? "-" : score->fighter, 34, false);
+        rowText("Date", 588, 176, ServicesScreens::dateText(score->submitted), 32, false);
+        y -= 74;
     }
 }
 
@@ -109,9 +100,9 @@ void tile(World& world, GameObject& parent, const std::string& id, const engine:
           engine::Vec2 size) {
     const bool unlocked = record && !record->unlocked.empty();
     GameObject& t = ui::object(world, id, parent, at({0.5f, 1.0f}, pos, size, {0.5f, 1.0f}));
-    ui::addImage(t, nullptr, unlocked ? ui::withAlpha(UiPalette::neutral, 240) : ui::withAlpha(UiPalette::ink, 215),
-                 false);
-    const float face = std::min(size.y - 24, 124.0f);
+    ui::addImage(t, MatchArt::plate(static_cast<int>(size.x), static_cast<int>(size.y), kPlate),
+                 unlocked ? ui::withAlpha(UiPalette::neutral, 240) : ui::withAlpha(UiPalette::ink, 215), false);
+    const float face = std::min({size.y - 24, size.x * 0.36f, 124.0f});
     GameObject& portrait = ui::object(world, id + "Portrait", t, at({0.0f, 0.5f}, {12, 0}, {face, face}, {0.0f, 0.5f}));
     ui::addImage(portrait, picture, unlocked ? Color{} : Color{110, 110, 124, 170}, false).preserveAspect = true;
     GameObject& badge = ui::object(world, id + "Badge", portrait, at({1.0f, 0.0f}, {6, -6}, {54, 54}, {1.0f, 0.0f}));
@@ -120,12 +111,12 @@ void tile(World& world, GameObject& parent, const std::string& id, const engine:
     const float textW = size.x - textX - 10;
     // A narrow tile puts its date on a line of its own.
     const bool narrow = textW < 300;
-    leftLabel(world, id + "Title", t, at({0.0f, 1.0f}, {textX, -12}, {textW, 54}, {0.0f, 1.0f}), title,
+    ui::leftLabel(world, id + "Title", t, at({0.0f, 1.0f}, {textX, -12}, {textW, 54}, {0.0f, 1.0f}), title,
               narrow ? 34.0f : 38.0f, true, unlocked ? UiPalette::paper : Color{170, 170, 190, 255});
     const std::string date = unlocked ? ServicesScreens::dateText(record->unlocked) : "";
     const std::string state = !unlocked ? "Locked" : narrow ? "Unlocked\n" + date : "Unlocked " + date;
-    leftLabel(world, id + "State", t, at({0.0f, 0.0f}, {textX, 12}, {textW, narrow ? 76.0f : 44.0f}, {0.0f, 0.0f}),
-              state, narrow ? 27.0f : 30.0f, false, unlocked ? UiPalette::gold : Color{170, 170, 190, 255});
+    ui::leftLabel(world, id + "State", t, at({0.0f, 0.0f}, {textX, 12}, {textW, narrow ? 76.0f : 44.0f}, {0.0f, 0.0f}),
+              state, narrow ? 30.0f : 32.0f, false, unlocked ? UiPalette::gold : Color{170, 170, 190, 255});
 }
 
 }  // namespace
@@ -165,15 +156,16 @@ void ServicesScreens::showAchievements(World& world, const LocalGameServices& se
         return it == records.end() ? nullptr : &it->second;
     };
     tile(world, card, ids.campaignAchievement, ArcadeArt::campaignPortrait(false), "Campaign champion",
-         record(ids.campaignAchievement), {-380, -180}, {720, 150});
+         record(ids.campaignAchievement), {-370, -170}, {700, 150});
     tile(world, card, ids.campaignAchievementSpecial, ArcadeArt::campaignPortrait(true),
          FighterRoster::name(FighterRoster::specialIndex) + " champion", record(ids.campaignAchievementSpecial),
-         {380, -180}, {720, 150});
+         {370, -170}, {700, 150});
     for (int i = 0; i < FighterRoster::count; ++i) {
-        const float x = -680.0f + 340.0f * static_cast<float>(i % 5);
-        const float y = -360.0f - 196.0f * static_cast<float>(i / 5);
+        // Five to a row, clear of the card's rim and its shaded lower edge.
+        const float x = -648.0f + 324.0f * static_cast<float>(i % 5);
+        const float y = -346.0f - 182.0f * static_cast<float>(i / 5);
         const std::string& id = ids.fighterAchievement[static_cast<std::size_t>(i)];
-        tile(world, card, id, MatchArt::portrait(i), FighterRoster::name(i), record(id), {x, y}, {326, 170});
+        tile(world, card, id, MatchArt::portrait(i), FighterRoster::name(i), record(id), {x, y}, {308, 164});
     }
     ui::menuNavigation(world, *card.parent()->parent(), "closeServices");
 }

@@ -430,11 +430,11 @@ void Text::dropTexture() {
     m_texW = m_texH = 0;
 }
 
-bool Text::cacheMatches(SDL_Renderer* renderer, int px) const {
+bool Text::cacheMatches(SDL_Renderer* renderer, int px, int fitWidth) const {
     // A build that produced no texture (no font, too large) is cached as well, so it is not retried each
     // frame.
     return m_renderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration) &&
-           m_cachedText == text && m_cachedPx == px && m_cachedDisplay == display && m_cachedAlign == align &&
+           m_cachedText == text && m_cachedPx == px && m_cachedFitWidth == fitWidth && m_cachedDisplay == display && m_cachedAlign == align &&
            m_cachedColor.r == color.r && m_cachedColor.g == color.g && m_cachedColor.b == color.b &&
            m_cachedOutline == outline && m_cachedOutlineWidth == outlineWidth;
 }
@@ -529,7 +529,19 @@ void Text::draw(RenderContext& ctx) {
     const float pxf = fontSize * pxPerUnit;
     if (!(pxf >= 1.0f)) return;
     const int px = std::min(static_cast<int>(std::lround(pxf)), 1024);
-    if (!cacheMatches(renderer, px)) rebuild(renderer, px, pxPerUnit);
+    const int fitWidth = shrinkToFit ? static_cast<int>(r.w) : 0;
+    if (!cacheMatches(renderer, px, fitWidth)) {
+        rebuild(renderer, px, pxPerUnit);
+        // Glyph widths do not scale exactly with the size (hinting), so step down until the line fits.
+        int fitted = px;
+        for (int tries = 0; fitWidth > 0 && m_texture && m_texW > fitWidth && fitted > 4 && tries < 6; ++tries) {
+            const float ratio = static_cast<float>(fitWidth) / static_cast<float>(m_texW);
+            fitted = std::max(4, std::min(fitted - 1, static_cast<int>(static_cast<float>(fitted) * ratio)));
+            rebuild(renderer, fitted, pxPerUnit * static_cast<float>(fitted) / static_cast<float>(px));
+        }
+        m_cachedPx = px;
+        m_cachedFitWidth = fitWidth;
+    }
     if (!m_texture) return;
     const float w = static_cast<float>(m_texW), h = static_cast<float>(m_texH);
     const float x = align == TextAlign::Left    ? r.x

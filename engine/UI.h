@@ -112,6 +112,9 @@ public:
     float outlineWidth = 0;     ///< canvas units; 0: 6% of fontSize
     bool display = false;       ///< the bold display face instead of the text face
     TextAlign align = TextAlign::Center;
+    /// A line wider than the rectangle is drawn at the largest size that fits its width, so a long name or
+    /// a narrow screen never pushes letters past the rectangle's edges.
+    bool shrinkToFit = true;
     /// Draws the text in its rectangle (vertically centred); draws nothing when the font is missing.
     void draw(RenderContext& ctx) override;
     ~Text() override;
@@ -119,12 +122,13 @@ public:
     static void releaseFonts();
 
 private:
-    bool cacheMatches(SDL_Renderer* renderer, int px) const;
+    bool cacheMatches(SDL_Renderer* renderer, int px, int fitWidth) const;
     void rebuild(SDL_Renderer* renderer, int px, float pxPerUnit);
     void dropTexture();
 
     std::string m_cachedText;
-    int m_cachedPx = 0;
+    int m_cachedPx = 0;        ///< the size asked for (the texture may be drawn smaller to fit)
+    int m_cachedFitWidth = 0;  ///< the rectangle's width the texture was fitted to; 0: not fitted
     Color m_cachedColor{};
     Color m_cachedOutline{};
     float m_cachedOutlineWidth = 0;

@@ -75,12 +75,9 @@ void cardCaption(World& world, const std::string& name, GameObject& card, float 
                  bool display, Color color, const std::vector<engine::SpriteRef>& pictures,
                  std::vector<std::string> texts, const std::string& otherwise) {
     const float width = ChoiceArt::kDescriptionWidth - ChoiceArt::kDescriptionTextLeft - 40;
-    GameObject& o = ui::label(world, name, card, at({0, 1}, {ChoiceArt::kDescriptionTextLeft, y}, {width, height}, {0, 1}),
-                              "", size, display);
-    auto* text = o.getComponent<engine::Text>();
-    text->align = engine::TextAlign::Left;
-    text->color = color;
-    auto& caption = o.addComponent<PictureCaption>();
+    engine::Text& text = ui::leftLabel(
+        world, name, card, at({0, 1}, {ChoiceArt::kDescriptionTextLeft, y}, {width, height}, {0, 1}), "", size, display, color);
+    auto& caption = text.gameObject().addComponent<PictureCaption>();
     caption.picture = engine::Ref<engine::Image>(card.getComponent<engine::Image>());
     caption.sprites = pictures;
     caption.texts = std::move(texts);
@@ -135,7 +132,7 @@ Controller& fighterChoiceScreen(World& world, const FighterScreenText& words, st
         auto& mark = ring.addComponent<SelectionMark>();
         mark.sprite = ChoiceArt::chosenRing();
         mark.chosen = engine::Handle(displays[static_cast<size_t>(i)]);
-        ui::label(world, name + "Name", button, at({0.5f, 0.0f}, {0, 18}, {kPortrait, 34}), FighterRoster::name(i), 28,
+        ui::label(world, name + "Name", button, at({0.5f, 0.0f}, {0, 18}, {kPortrait - 8, 38}), FighterRoster::name(i), 31,
                   true);
     }
 

@@ -23,6 +23,7 @@
 #include "ui/Call.h"
 #include "ui/MenuNavigation.h"
 #include "ui/PointerHooks.h"
+#include "ui/RingFrame.h"
 #include "ui/Slider.h"
 #include "ui/Widgets.h"
 
@@ -56,19 +57,10 @@ void standingFighter(World& world, const std::string& name, int index, float x, 
     attachFighterVisual(o, index);
 }
 
-// The ring around the selected control: four bars in the accent colour and the control's name above.
+// The ring around the selected control, in the accent colour (the keyboard's focus ring is the light one).
 GameObject& selectionFrame(World& world, GameObject& canvas) {
     GameObject& frame = ui::object(world, "selectionFrame", canvas, at({0, 0}, {0, 0}, {100, 100}));
-    constexpr float t = 8.0f;
-    const ui::Place bars[4] = {
-        {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, t}},
-        {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, t}},
-        {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {t, 0}},
-        {{1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {t, 0}},
-    };
-    for (int i = 0; i < 4; ++i)
-        ui::addImage(ui::object(world, "SelectionEdge" + std::to_string(i), frame, bars[i]), nullptr,
-                     UiPalette::accent, false);
+    frame.addComponent<RingFrame>().sprite = MatchArt::focusRing(UiPalette::accent);
     return frame;
 }
 
@@ -102,16 +94,16 @@ Row editorRow(World& world, GameObject& card, float y, const RowSpec& spec, engi
     const auto commit = [ref](float) {
         if (Manager* m = ref.get()) m->store();
     };
-    label(world, std::string(spec.slider) + "Caption", card, at({0.5f, 0.5f}, {-470, y}, {160, 110}),
-          spec.caption, 38, true);
-    textButton(world, spec.less, card, at({0.5f, 0.5f}, {-325, y}, {110, 110}), "-", false,
+    // Columns from the card's left rim: caption, "-", slider, "+", value; the card's buttons take the right.
+    ui::leftLabel(world, std::string(spec.slider) + "Caption", card, at({0.5f, 0.5f}, {-500, y}, {190, 110}),
+                  spec.caption, 40, true);
+    textButton(world, spec.less, card, at({0.5f, 0.5f}, {-330, y}, {120, 120}), "-", false,
                ui::call(ref, spec.lessHandler));
-    row.slider = &ui::slider(world, spec.slider, card, at({0.5f, 0.5f}, {-80, y}, {360, 110}), spec.min,
+    row.slider = &ui::slider(world, spec.slider, card, at({0.5f, 0.5f}, {-80, y}, {340, 120}), spec.min,
                              spec.max, spec.min, slide, commit);
-    textButton(world, spec.more, card, at({0.5f, 0.5f}, {165, y}, {110, 110}), "+", false,
+    textButton(world, spec.more, card, at({0.5f, 0.5f}, {170, y}, {120, 120}), "+", false,
                ui::call(ref, spec.moreHandler));
-    row.value = label(world, spec.value, card, at({0.5f, 0.5f}, {280, y}, {110, 110}), "", 38, true)
-                    .getComponent<engine::Text>();
+    row.value = &ui::textOf(label(world, spec.value, card, at({0.5f, 0.5f}, {300, y}, {120, 110}), "", 40, true));
     return row;
 }
 
@@ -119,17 +111,10 @@ Row editorRow(World& world, GameObject& card, float y, const RowSpec& spec, engi
 
 void ControlsLayoutScreen::build(World& world) {
     // --- the fight as it starts ---
-    GameObject& camera = world.createObject("Main Camera");
-    camera.setLocalPosition({0.0f, 0.0f, -10.0f});
-    camera.addComponent<engine::Camera>().orthographicSize = ArenaLayout::kCameraHalfHeight;
-
     const std::string mode = SettingsStore::GetString(StoredKeys::arcadeOrNormal);
     int p = 0, o = 1;
     GameManager::matchFighters(mode, p, o);
-    GameObject& background = world.createObject("background");
-    auto& backgroundRenderer = background.addComponent<engine::SpriteRenderer>();
-    backgroundRenderer.sprite = MatchArt::background(nextBackground(mode, p));
-    backgroundRenderer.sortingOrder = -100;
+    ui::arenaView(world, MatchArt::background(nextBackground(mode, p)));
     standingFighter(world, "playerFighter", p, -GameScene::kSpawnX, true);
     standingFighter(world, "aiFighter", o, GameScene::kSpawnX, false);
 
@@ -166,34 +151,35 @@ void ControlsLayoutScreen::build(World& world) {
     manager.selectionFrame = engine::Handle(frame);
 
     // --- the card: the selected control's size and opacity, reset and done ---
-    constexpr float kCardW = 1120, kCardH = 320;
-    GameObject& card = ui::object(world, "editor", canvas, at({0.5f, 0.0f}, {0, 670}, {kCardW, kCardH}));
+    // Below the gauges and above the controls' default places, with room inside for the header and two rows.
+    constexpr float kCardW = 1300, kCardH = 400;
+    GameObject& card = ui::object(world, "editor", canvas, at({0.5f, 0.0f}, {0, 664}, {kCardW, kCardH}));
     // Fingers pass through the card's empty parts to a control under it.
     ui::addImage(card, MatchArt::panel(static_cast<int>(kCardW), static_cast<int>(kCardH)), Color{}, false);
-    GameObject& name =
-        label(world, "selectedName", card, at({0.5f, 1.0f}, {-370, -46}, {300, 64}), "", 50, true);
-    name.getComponent<engine::Text>()->align = engine::TextAlign::Left;
-    GameObject& hint = label(world, "LayoutHint", card, at({0.5f, 1.0f}, {170, -46}, {700, 64}),
-                             "Drag a control to move it. Every change is kept.", 30);
-    hint.getComponent<engine::Text>()->align = engine::TextAlign::Right;
+    // The header sits under the card's gold rule.
+    engine::Text& name =
+        ui::leftLabel(world, "selectedName", card, at({0.0f, 1.0f}, {50, -90}, {380, 70}, {0.0f, 0.5f}), "", 52, true);
+    ui::textOf(label(world, "LayoutHint", card, at({1.0f, 1.0f}, {-50, -90}, {760, 60}, {1.0f, 0.5f}),
+                     "Drag a control to move it. Every change is kept.", 32))
+        .align = engine::TextAlign::Right;
 
     const Row size =
-        editorRow(world, card, 28,
+        editorRow(world, card, -2,
                   {"Size", "SizeSlider", "sizeValue", "SmallerBtn", "BiggerBtn", TouchLayout::kMinScale,
                    TouchLayout::kMaxScale, &Manager::SmallerBtn, &Manager::BiggerBtn, &Manager::SizeSlider},
                   ref);
     const Row opacity = editorRow(
-        world, card, -95,
+        world, card, -130,
         {"Opacity", "OpacitySlider", "opacityValue", "FainterBtn", "StrongerBtn", TouchLayout::kMinAlpha,
          TouchLayout::kMaxAlpha, &Manager::FainterBtn, &Manager::StrongerBtn, &Manager::OpacitySlider},
         ref);
-    textButton(world, "ResetLayoutBtn", card, at({0.5f, 0.5f}, {450, 28}, {200, 110}), "Reset", false,
+    textButton(world, "ResetLayoutBtn", card, at({0.5f, 0.5f}, {490, -2}, {240, 120}), "Reset", false,
                ui::call(ref, &Manager::ResetLayoutBtn));
-    textButton(world, "BackToSettings", card, at({0.5f, 0.5f}, {450, -95}, {200, 110}), "Done", true,
+    textButton(world, "BackToSettings", card, at({0.5f, 0.5f}, {490, -130}, {240, 120}), "Done", true,
                ui::call(ref, &Manager::BackToSettings));
 
     manager.editor = engine::Handle(card);
-    manager.selectedName = engine::Ref<engine::Text>(name.getComponent<engine::Text>());
+    manager.selectedName = engine::Ref<engine::Text>(&name);
     manager.sizeSlider = engine::Ref<Slider>(size.slider);
     manager.sizeValue = engine::Ref<engine::Text>(size.value);
     manager.opacitySlider = engine::Ref<Slider>(opacity.slider);

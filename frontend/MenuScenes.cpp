@@ -86,7 +86,7 @@ void MenuScenes::buildFirstScene(World& world) {
     ui::addImage(notice, MatchArt::panel(620, 190), {}, false);
     ui::picture(world, "onevsonetextLock", notice, at({0, 0.5f}, {75, -6}, {100, 100}), MenuArt::padlock());
     label(world, "onevsonetextLabel", notice, at({0.5f, 0.5f}, {62, -6}, {460, 150}),
-          "Win the Arcade campaign\nto open One vs One", 35);
+          "Win the Arcade campaign\nto open One vs One", 38);
     notice.setActive(false);
 
     // Rankings top left, exit top right, the flags bottom left.
@@ -116,7 +116,7 @@ void MenuScenes::buildFirstScene(World& world) {
 
     // The leaderboard and achievements panel.
     GameObject& leaderPanel = ui::panel(world, "leaderAchivPanel", canvas, {1000, 640}, card);
-    label(world, "leaderAchivTitle", *card, at({0.5f, 1.0f}, {0, -100}, {900, 120}), "Hall of Fame", 84,
+    label(world, "leaderAchivTitle", *card, at({0.5f, 1.0f}, {0, -100}, {900, 120}), "HALL OF FAME", 84,
           true);
     textButton(world, "showleaderboard", *card, at({0.5f, 1.0f}, {0, -250}, {640, 140}), "Leaderboards", true,
                call(services, &PlayServices::showleaderboard));
@@ -145,16 +145,22 @@ void MenuScenes::buildIntroScene(World& world) {
     const int fighter = SettingsStore::GetInt(StoredKeys::arcadeFighterChoose);
     const int variant = FighterRoster::variant(fighter);
     GameObject& image = ui::backdrop(world, "image", canvas, MenuArt::campaignPoster(variant));
-    ui::title(world, "introTitle", canvas, "The Road Ahead");
+    ui::title(world, "introTitle", canvas, "THE ROAD AHEAD");
     label(world, "introText", canvas, at({0.5f, 1.0f}, {0, -200}, {1500, 70}),
           variant == 1 ? "Nine fights down the dark road. The final gate waits."
                        : "Nine fights on the road. Win them all to reach the final gate.",
           44);
 
-    // The chosen fighter at the foot of the road, its name on a plate.
-    ui::picture(world, "introFighter", canvas, at({0, 0}, {330, 30}, {520, 743}, {0.5f, 0.0f}),
+    // The chosen fighter standing on the poster's floor line at the foot of the road, its name on a plate
+    // below its feet, placed on the poster (from the centre) so no scenery of a wider screen stands behind it.
+    // The picture's feet are 15/1100 of its height above its bottom.
+    constexpr float kFighterH = 660.0f;
+    const float floorY = content::ArenaLayout::kArtHeightPx - content::ArenaLayout::kFloorLinePx;
+    ui::picture(world, "introFighter", canvas,
+                at({0.5f, 0}, {-630, floorY - kFighterH * 15.0f / 1100.0f},
+                   {kFighterH * 700.0f / 1100.0f, kFighterH}, {0.5f, 0.0f}),
                 MenuArt::fighterStanding(FighterRoster::isValid(fighter) ? fighter : 0));
-    GameObject& plate = ui::object(world, "introFighterPlate", canvas, at({0, 0}, {330, 70}, {420, 110}));
+    GameObject& plate = ui::object(world, "introFighterPlate", canvas, at({0.5f, 0}, {-630, 95}, {420, 110}));
     ui::addImage(plate, MatchArt::panel(420, 110), {}, false);
     label(world, "introFighterName", plate, ui::stretch(),
           FighterRoster::isValid(fighter) ? FighterRoster::name(fighter) : FighterRoster::name(0), 60, true);
@@ -175,7 +181,7 @@ void MenuScenes::buildIntroScene(World& world) {
 void MenuScenes::buildSettings(World& world) {
     GameObject& canvas = ui::screen(world);
     ui::backdrop(world, "settingsBackdrop", canvas, MenuArt::cardBackdrop());
-    ui::title(world, "settingsTitle", canvas, "Settings");
+    ui::title(world, "settingsTitle", canvas, "SETTINGS");
 
     GameObject& managerObject = world.createObject("SettingsManager");
     auto& settings = managerObject.addComponent<SettingsManager>();
@@ -184,9 +190,7 @@ void MenuScenes::buildSettings(World& world) {
     GameObject& card = ui::object(world, "settingsCard", canvas, at({0.5f, 0.5f}, {0, -60}, {1100, 720}));
     ui::addImage(card, MatchArt::panel(1100, 720), {}, false);
     const auto row = [&](const std::string& name, float y, const std::string& caption) {
-        GameObject& text =
-            label(world, name + "Caption", card, at({0.5f, 1.0f}, {-200, y}, {560, 120}), caption, 64, true);
-        text.getComponent<engine::Text>()->align = engine::TextAlign::Left;
+        ui::leftLabel(world, name + "Caption", card, at({0.5f, 1.0f}, {-200, y}, {560, 120}), caption, 64, true);
     };
     row("volumebtn", -120, "Sound");
     GameObject& volume =
@@ -212,25 +216,26 @@ void MenuScenes::buildSettings(World& world) {
 void MenuScenes::buildAboutUs(World& world) {
     GameObject& canvas = ui::screen(world);
     ui::backdrop(world, "aboutBackdrop", canvas, MenuArt::cardBackdrop());
-    ui::title(world, "aboutTitle", canvas, "About");
+    ui::title(world, "aboutTitle", canvas, "ABOUT");
 
     GameObject& managerObject = world.createObject("AboutUsManager");
     const engine::Ref<AboutUsManager> a(managerObject.addComponent<AboutUsManager>());
 
     GameObject& card = ui::object(world, "aboutCard", canvas, at({0.5f, 0.5f}, {0, -50}, {1500, 800}));
     ui::addImage(card, MatchArt::panel(1500, 800), {}, false);
-    label(world, "aboutName", card, at({0.5f, 1.0f}, {0, -80}, {1300, 100}), GameIdentity::name, 84, true);
-    label(world, "aboutVersion", card, at({0.5f, 1.0f}, {0, -150}, {1300, 50}),
+    // Below the card's gold rule, the credits and the licences as two blocks.
+    label(world, "aboutName", card, at({0.5f, 1.0f}, {0, -110}, {1300, 100}), GameIdentity::name, 84, true);
+    label(world, "aboutVersion", card, at({0.5f, 1.0f}, {0, -180}, {1300, 50}),
           std::string("Version ") + GameIdentity::version, 38);
-    paragraph(world, "aboutCredits", card, {0, -200}, {1340, 110},
+    paragraph(world, "aboutCredits", card, {0, -225}, {1340, 110},
               "Made by the Zanfray team.\nFighters, arenas, music and sound are drawn and played by the "
               "game's own code.",
-              34);
-    paragraph(world, "aboutLicences", card, {0, -330}, {1340, 260},
+              38);
+    paragraph(world, "aboutLicences", card, {0, -350}, {1340, 230},
               "Built with\nSDL2, SDL2_mixer, SDL2_ttf, SDL2_image: zlib licence    Box2D: MIT licence\n"
               "SQLite: public domain    FFmpeg: LGPL 2.1 or later\n"
               "DejaVu fonts: DejaVu fonts licence (assets/fonts/DejaVu-LICENSE.txt)",
-              32);
+              34);
     textButton(world, "rateButton", card, at({0.5f, 0.0f}, {-220, 100}, {400, 130}), "Rate us", true,
                call(a, &AboutUsManager::rateButton));
     textButton(world, "BackToMenu", card, at({0.5f, 0.0f}, {220, 100}, {400, 130}), "Menu", false,

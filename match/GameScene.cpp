@@ -38,6 +38,8 @@
 #include "match/TouchControls.h"
 #include "match/TouchLayout.h"
 #include "ui/Call.h"
+#include "ui/MenuNavigation.h"
+#include "ui/SelectionMark.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -152,14 +154,7 @@ std::string GameScene::assetDirectory() {
 
 void GameScene::build(World& world) {
     // --- the arena ---
-    GameObject& camera = world.createObject("Main Camera");
-    camera.setLocalPosition({0.0f, 0.0f, -10.0f});
-    camera.addComponent<engine::Camera>().orthographicSize = ArenaLayout::kCameraHalfHeight;
-
-    // The picture is drawn 21:9 wide at the view's height, so 16:9 only crops its sides.
-    GameObject& background = world.createObject("background");
-    auto& backgroundRenderer = background.addComponent<engine::SpriteRenderer>();
-    backgroundRenderer.sortingOrder = -100;
+    GameObject& background = ui::arenaView(world);
 
     GameObject& floor = world.createObject("Floor");
     floor.setTag("ground");
@@ -204,6 +199,8 @@ void GameScene::build(World& world) {
     world.createObject("Borders").addComponent<Borders>();
 
     // --- the HUD and the controls ---
+    // The fight's keys are MatchKeyboard's; each panel below carries its own keyboard navigation, live only while
+    // it is shown, so the arrows walk the fighter in the fight and the panel's buttons on a panel.
     GameObject& canvas = world.createObject("Canvas");
     canvas.addComponent<engine::Canvas>();
 
@@ -211,15 +208,23 @@ void GameScene::build(World& world) {
 
     const auto call = [gmRef](void (GameManager::*handler)()) { return ui::call(gmRef, handler); };
 
-    GameObject& pauseButton = iconButton(world, "pauseplaybtn", canvas, at({0.5f, 1.0f}, {0, -190}, {130, 130}),
+    // While paused a veil dims the arena and the gauges (not the controls: blocking works while paused); it
+    // follows the pause caption, which the controller shows and hides.
+    auto& pauseVeil = ui::object(world, "pauseVeil", canvas, stretch()).addComponent<SelectionMark>();
+    pauseVeil.color = ui::kVeil;
+    // The pause button and the leave button beside it, together so the keyboard walks them while paused.
+    GameObject& pauseControls = ui::object(world, "pauseControls", canvas, stretch());
+    GameObject& pauseButton = iconButton(world, "pauseplaybtn", pauseControls, at({0.5f, 1.0f}, {0, -190}, {130, 130}),
                                          MatchArt::pauseIcon());
     pauseButton.getComponent<engine::Button>()->onClick = call(&GameManager::pauseplayBtn);
-    GameObject& backButton = iconButton(world, "backButton", canvas, at({0.5f, 1.0f}, {170, -190}, {130, 130}),
+    GameObject& backButton = iconButton(world, "backButton", pauseControls, at({0.5f, 1.0f}, {170, -190}, {130, 130}),
                                         MatchArt::backIcon());
     backButton.getComponent<engine::Button>()->onClick = call(&GameManager::backBtn);
     backButton.setActive(false);
     GameObject& pausetext = label(world, "pausetext", canvas, at({0.5f, 0.5f}, {0, 120}, {900, 160}), "PAUSED", 130,
                                   true);
+    ui::menuNavigation(world, pauseControls, "", "backButton").shownWith = engine::Handle(pausetext);
+    pauseVeil.chosen = engine::Handle(pausetext);
     pausetext.setActive(false);
 
     // The joystick and the attack, special and block buttons where the player put them (the default
@@ -243,6 +248,7 @@ void GameScene::build(World& world) {
                call(&GameManager::PauseEndYes));
     textButton(world, "PauseEndNo", *card, at({0.5f, 0.0f}, {190, 110}, {320, 130}), "No", true,
                call(&GameManager::PauseEndNo));
+    ui::menuNavigation(world, pauseendpanel, "PauseEndNo", "PauseEndNo");
     pauseendpanel.setActive(false);
 
     // Normal end panel.
@@ -254,6 +260,7 @@ void GameScene::build(World& world) {
                call(&GameManager::RestartBtn));
     textButton(world, "MenuBtn", *card, at({0.5f, 0.0f}, {200, 130}, {340, 130}), "Menu", false,
                call(&GameManager::MenuBtn));
+    ui::menuNavigation(world, gameovernormal, "MenuBtn", "RestartBtn");
     gameovernormal.setActive(false);
 
     // Arcade end panel: next fight after a win; retry and menu after a loss.
@@ -268,6 +275,7 @@ void GameScene::build(World& world) {
     GameObject& menuArcade = textButton(world, "arcademenubtn", *card, at({0.5f, 0.0f}, {200, 130}, {340, 130}),
                                         "Ladder", false, call(&GameManager::arcadeMenuBtn));
     menuArcade.setActive(false);
+    ui::menuNavigation(world, gameoverarcade, "arcademenubtn", "arcadenextbtn|restartCampaignBattle");
     gameoverarcade.setActive(false);
 
     GameObject& loadingArcade = ui::loadingNotice(world, "loadingtextarcade", canvas);
@@ -278,11 +286,12 @@ void GameScene::build(World& world) {
     addImage(customAd, nullptr, Color{8, 8, 14, 255});
     auto& ad = customAd.addComponent<CustomAdScript>();
     const engine::Ref<CustomAdScript> adRef(ad);
-    GameObject& poster = ui::object(world, "Redirect", customAd, at({0.5f, 0.5f}, {0, 0}, {1920, 1080}));
+    // Drawn 21:9 wide, its content in the middle 1920, so no screen shape shows bars beside it.
+    GameObject& poster = ui::object(world, "Redirect", customAd, at({0.5f, 0.5f}, {0, 0}, {2520, 1080}));
     addImage(poster, MatchArt::promotionPoster());
-    // The poster leaves its name plate and its pitch box free for these.
-    label(world, "RedirectTitle", poster, at({0, 1}, {680, -258}, {500, 110}), "Zanfray Coach", 68, true);
-    label(world, "RedirectPitch", poster, at({0, 1}, {500, -510}, {800, 130}),
+    // The poster leaves its name plate and its pitch box free for these (their places are the 1920 middle's).
+    label(world, "RedirectTitle", poster, at({0, 1}, {300 + 680, -258}, {470, 110}), "Zanfray Coach", 68, true);
+    label(world, "RedirectPitch", poster, at({0, 1}, {300 + 500, -510}, {760, 130}),
           "Your training partner between fights.\nTap the poster to get it.", 40);
     poster.addComponent<engine::Button>().onClick = [adRef] {
         if (CustomAdScript* a = adRef.get()) a->Redirect();
@@ -293,6 +302,7 @@ void GameScene::build(World& world) {
                                    });
     close.setActive(false);
     ad.closeButton = engine::Handle(close);
+    ui::menuNavigation(world, customAd, "closeButton", "closeButton");
     customAd.setActive(false);
 
     // --- wiring ---

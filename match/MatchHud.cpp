@@ -64,9 +64,11 @@ MatchHud MatchHud::build(World& world, GameObject& canvas) {
     sideGauges(world, canvas, true, hud);
 
     GameObject& clock =
-        ui::object(world, "clockPlate", canvas, at({0.5f, 1.0f}, {0, -24}, {240, 90}, {0.5f, 1.0f}));
+        ui::object(world, "clockPlate", canvas, at({0.5f, 1.0f}, {0, -24}, {280, 90}, {0.5f, 1.0f}));
     addImage(clock, MatchArt::clockPlate(), Color{}, false);
-    GameObject& timerObject = ui::label(world, "timer", clock, ui::stretch(), "0:0.00", 56, true);
+    // Inside the plate's rim. At this size a time up to "10:0.00" fits as drawn (the clock changes every frame,
+    // so it should not need fitting); a longer one shrinks rather than spill over the rim.
+    GameObject& timerObject = ui::label(world, "timer", clock, ui::stretch(22), "0:0.00", 52, true);
     hud.timer = timerObject.getComponent<engine::Text>();
     return hud;
 }

@@ -1,10 +1,12 @@
 #include "ui/MenuNavigation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
 #include <vector>
 
+#include "content/ui/MatchArt.h"
 #include "content/ui/UiPalette.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -12,6 +14,7 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "ui/Place.h"
+#include "ui/RingFrame.h"
 
 namespace {
 
@@ -53,6 +56,16 @@ bool MenuNavigation::reachable(GameObject& control) const {
     return false;
 }
 
+GameObject* MenuNavigation::firstReachable(const std::string& names) const {
+    std::stringstream list(names);
+    std::string name;
+    while (std::getline(list, name, '|')) {
+        GameObject* o = name.empty() ? nullptr : root()->findDescendant(name);
+        if (o && reachable(*o)) return o;
+    }
+    return nullptr;
+}
+
 GameObject* MenuNavigation::focused() const {
     GameObject* f = m_focus.get();
     return (f && reachable(*f)) ? f : nullptr;
@@ -66,8 +79,8 @@ void MenuNavigation::move(float dx, float dy) {
 
     GameObject* current = focused();
     if (!current) {
-        GameObject* first = firstControl.empty() ? nullptr : root()->findDescendant(firstControl);
-        m_focus = engine::Handle((first && reachable(*first)) ? first : candidates.front());
+        GameObject* first = firstReachable(firstControl);
+        m_focus = engine::Handle(first ? first : candidates.front());
         return;
     }
     // The nearest control in the pressed direction, straying sideways counting double.
@@ -86,7 +99,16 @@ void MenuNavigation::move(float dx, float dy) {
     if (best) m_focus = engine::Handle(best);
 }
 
+bool MenuNavigation::live() const {
+    const GameObject* gate = shownWith.get();
+    return !gate || gate->activeInHierarchy();
+}
+
 void MenuNavigation::update() {
+    if (!live()) {
+        m_shown = false;
+        return;
+    }
     if (Input::primaryPressedThisFrame()) m_shown = false;
 
     // The stick steps once per push, like the d-pad.
@@ -139,17 +161,16 @@ void MenuNavigation::update() {
 }
 
 void MenuNavigation::draw(engine::RenderContext& ctx) {
-    GameObject* f = m_shown ? focused() : nullptr;
+    GameObject* f = m_shown && live() ? focused() : nullptr;
     if (!f) return;
+    const engine::SpriteRef ring = content::MatchArt::focusRing();
+    if (!ring) return;
+    // A light band between dark edges reads on every backdrop and is unlike the gold marks of a choice.
     auto r = f->getComponent<engine::UIRect>()->screenRect();
-    const float t = std::max(3.0f, ctx.screenHeight() / 180.0f);
-    const float gap = t;
-    r = {r.x - gap - t, r.y - gap - t, r.w + 2 * (gap + t), r.h + 2 * (gap + t)};
-    const engine::Color ring = content::UiPalette::gold;
-    ctx.fillRectScreen(r.x, r.y, r.w, t, ring);
-    ctx.fillRectScreen(r.x, r.y + r.h - t, r.w, t, ring);
-    ctx.fillRectScreen(r.x, r.y + t, t, r.h - 2 * t, ring);
-    ctx.fillRectScreen(r.x + r.w - t, r.y + t, t, r.h - 2 * t, ring);
+    const float k = RingFrame::cornerFor(ctx.screenHeight());
+    // The band's inner edge (22 of a corner's 48 picture pixels in) clears the control's own outline.
+    const float gap = k * 22.0f / 48.0f + std::max(2.0f, k * 0.08f);
+    RingFrame::drawAround(ctx, *ring, {r.x - gap, r.y - gap, r.w + 2 * gap, r.h + 2 * gap}, k);
 }
 
 namespace ui {

@@ -3,8 +3,9 @@
 #include "engine/Handle.h"
 #include "engine/UI.h"
 
-/// A picture drawn only while `chosen` is shown: the mark on the list item whose display is up, so the mark
-/// follows the controller's own show and hide without the controller knowing of it. Lets pointers through.
+/// A picture (or flat colour) drawn only while `chosen` is shown: the mark on the list item whose display is up,
+/// the veil behind a pause caption. It follows the controller's own show and hide without the controller
+/// knowing of it. Lets pointers through.
 class SelectionMark : public engine::Image {
 public:
     engine::Handle chosen;

@@ -1,5 +1,6 @@
 #include "ui/Widgets.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "content/ui/MatchArt.h"
@@ -20,6 +21,18 @@ GameObject& screen(World& world, const std::string& canvasName, Color background
     GameObject& canvas = world.createObject(canvasName);
     canvas.addComponent<engine::Canvas>();
     return canvas;
+}
+
+GameObject& arenaView(World& world, const engine::SpriteRef& sprite) {
+    GameObject& camera = world.createObject("Main Camera");
+    camera.setLocalPosition({0.0f, 0.0f, -10.0f});
+    camera.addComponent<engine::Camera>().orthographicSize = content::ArenaLayout::kCameraHalfHeight;
+    // The picture is drawn 21:9 wide at the view's height, so 16:9 only crops its sides.
+    GameObject& background = world.createObject("background");
+    auto& renderer = background.addComponent<engine::SpriteRenderer>();
+    renderer.sprite = sprite;
+    renderer.sortingOrder = -100;
+    return background;
 }
 
 GameObject& object(World& world, const std::string& name, GameObject& parent, const Place& place) {
@@ -58,6 +71,15 @@ GameObject& label(World& world, const std::string& name, GameObject& parent, con
     return o;
 }
 
+engine::Text& leftLabel(World& world, const std::string& name, GameObject& parent, const Place& place,
+                        const std::string& text, float size, bool display, Color color) {
+    engine::Text& t = addText(object(world, name, parent, place), text, size, display, color);
+    t.align = engine::TextAlign::Left;
+    return t;
+}
+
+engine::Text& textOf(GameObject& o) { return *o.getComponent<engine::Text>(); }
+
 GameObject& picture(World& world, const std::string& name, GameObject& parent, const Place& place,
                     const engine::SpriteRef& sprite) {
     GameObject& o = object(world, name, parent, place);
@@ -70,7 +92,9 @@ GameObject& textButton(World& world, const std::string& name, GameObject& parent
     GameObject& o = object(world, name, parent, place);
     addImage(o, MatchArt::buttonFace(static_cast<int>(place.size.x), static_cast<int>(place.size.y), primary));
     o.addComponent<engine::Button>().onClick = std::move(onClick);
-    GameObject& text = object(world, name + "Label", o, stretch());
+    // The caption keeps clear of the face's rounded ends, so a long one shrinks inside them.
+    const float inset = std::max(24.0f, place.size.y * 0.22f);
+    GameObject& text = object(world, name + "Label", o, Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, 0}});
     const float size = place.size.y < 110 ? place.size.y * 0.42f : 52.0f;
     addText(text, caption, size, true, primary ? UiPalette::ink : UiPalette::paper).outline = {0, 0, 0, 0};
     return o;

@@ -25,6 +25,10 @@ inline engine::Color withAlpha(engine::Color c, unsigned char a) { return {c.r, 
 engine::GameObject& screen(engine::World& world, const std::string& canvasName = "Canvas",
                            engine::Color background = {20, 18, 30, 255});
 
+/// The fight's view without its canvas: the main camera fitted to the arena's height and the arena picture
+/// (`sprite`, may be set later) behind every other world drawing; returns the picture's object, "background".
+engine::GameObject& arenaView(engine::World& world, const engine::SpriteRef& sprite = nullptr);
+
 /// A UI object with its rectangle at `place` in `parent`.
 engine::GameObject& object(engine::World& world, const std::string& name, engine::GameObject& parent,
                            const Place& place);
@@ -40,6 +44,14 @@ engine::Text& addText(engine::GameObject& o, const std::string& text, float size
 /// A text of its own.
 engine::GameObject& label(engine::World& world, const std::string& name, engine::GameObject& parent,
                           const Place& place, const std::string& text, float size, bool display = false);
+
+/// A text of its own, left aligned in its rectangle (a list's column, a caption beside a control).
+engine::Text& leftLabel(engine::World& world, const std::string& name, engine::GameObject& parent, const Place& place,
+                        const std::string& text, float size, bool display = false,
+                        engine::Color color = content::UiPalette::paper);
+
+/// The text on an object made by label() or leftLabel().
+engine::Text& textOf(engine::GameObject& o);
 
 /// A picture that lets pointers through, its aspect kept.
 engine::GameObject& picture(engine::World& world, const std::string& name, engine::GameObject& parent,

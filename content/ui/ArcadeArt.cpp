@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "content/raster/VectorArt.h"
+#include "content/ui/UiArtKit.h"
 #include "content/ui/UiPalette.h"
 
 namespace content {
@@ -17,31 +17,11 @@ using engine::Affine2;
 using engine::Pixmap;
 using engine::SpriteRef;
 
-// VectorArt sizes outlines per art unit of 110 px; this art is drawn with one unit to the pixel.
-constexpr float kArtUnitPx = 110.0f;
+using uiart::drawnWhenShown;
+using uiart::kArtUnitPx;
+using uiart::pixelSpace;
+
 constexpr float kPi = 3.14159265f;
-
-Affine2 pixelSpace(int h) { return Affine2{1, 0, 0, -1, 0, static_cast<float>(h)}; }
-
-SpriteRef cached(const std::string& key, const std::function<SpriteRef()>& make) {
-    static std::map<std::string, SpriteRef> cache;
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    return cache[key] = make();
-}
-
-// A picture drawn when first shown, so a scene may hold both variants while paying for one.
-SpriteRef drawnLater(const std::string& name, int w, int h, std::function<void(VectorArt&)> paint) {
-    return cached(name, [&] {
-        return engine::Sprite::fromGenerator(name, [w, h, paint] {
-            VectorArt art;
-            paint(art);
-            Pixmap px(w, h);
-            art.render(px, pixelSpace(h));
-            return px;
-        });
-    });
-}
 
 Path rect(float x0, float y0, float x1, float y1) { return Path::polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}); }
 
@@ -230,22 +210,22 @@ void paintComplete(VectorArt& a, bool special) {
 }  // namespace
 
 SpriteRef ArcadeArt::ladderBackdrop(bool special, const std::vector<Vec2>& road) {
-    return drawnLater(special ? "ladderBackdrop1" : "ladderBackdrop0", 2520, 1080,
+    return drawnWhenShown(special ? "ladderBackdrop1" : "ladderBackdrop0", 2520, 1080,
                       [special, road](VectorArt& a) { paintLadder(a, special, road); });
 }
 
 SpriteRef ArcadeArt::campaignPortrait(bool special) {
-    return drawnLater(special ? "campaignPortrait1" : "campaignPortrait0", 260, 260,
+    return drawnWhenShown(special ? "campaignPortrait1" : "campaignPortrait0", 260, 260,
                       [special](VectorArt& a) { paintCrest(a, special); });
 }
 
 SpriteRef ArcadeArt::completePicture(bool special) {
-    return drawnLater(special ? "campaignComplete1" : "campaignComplete0", 2520, 1080,
+    return drawnWhenShown(special ? "campaignComplete1" : "campaignComplete0", 2520, 1080,
                       [special](VectorArt& a) { paintComplete(a, special); });
 }
 
 SpriteRef ArcadeArt::slotFrame() {
-    return drawnLater("ladderSlotFrame", 200, 200, [](VectorArt& a) {
+    return drawnWhenShown("ladderSlotFrame", 200, 200, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.shape(Path::roundRect({6, 6}, {194, 194}, 34), UiPalette::panel, shadeOf(UiPalette::panel, 0.75f), 0.08f);
         Path ring = Path::roundRect({10, 10}, {190, 190}, 30);
@@ -256,7 +236,7 @@ SpriteRef ArcadeArt::slotFrame() {
 }
 
 SpriteRef ArcadeArt::wonMark() {
-    return drawnLater("ladderWonMark", 96, 96, [](VectorArt& a) {
+    return drawnWhenShown("ladderWonMark", 96, 96, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.shape(Path::circle({48, 48}, 42), UiPalette::healthPlayer, shadowTone(UiPalette::healthPlayer), 0.18f);
         a.fill(Path::strokePolyline({{26, 50}, {42, 32}, {72, 68}}, 13), UiPalette::outline);
@@ -267,7 +247,7 @@ SpriteRef ArcadeArt::wonMark() {
 SpriteRef ArcadeArt::nextArrow(Way way) {
     const int w = 92, h = way == Way::Up ? 76 : 92;
     const char* name = way == Way::Up ? "ladderArrowUp" : way == Way::Right ? "ladderArrowRight" : "ladderArrowLeft";
-    return drawnLater(name, w, h, [way](VectorArt& a) {
+    return drawnWhenShown(name, w, h, [way](VectorArt& a) {
         // Drawn pointing up in a 92x76 box, then turned.
         std::vector<Vec2> pts{{46, 72}, {88, 34}, {62, 34}, {62, 4}, {30, 4}, {30, 34}, {4, 34}};
         if (way != Way::Up)
@@ -278,14 +258,14 @@ SpriteRef ArcadeArt::nextArrow(Way way) {
 }
 
 SpriteRef ArcadeArt::numberBadge() {
-    return drawnLater("ladderNumberBadge", 64, 64, [](VectorArt& a) {
+    return drawnWhenShown("ladderNumberBadge", 64, 64, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 4.0f * kArtUnitPx);
         a.shape(Path::circle({32, 32}, 28), UiPalette::ink, shadeOf(UiPalette::ink, 0.7f), 0.15f);
     });
 }
 
 SpriteRef ArcadeArt::lockIcon() {
-    return drawnLater("servicesLock", 80, 80, [](VectorArt& a) {
+    return drawnWhenShown("servicesLock", 80, 80, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 4.0f * kArtUnitPx);
         a.fill(Path::strokePolyline({{24, 40}, {24, 56}, {40, 70}, {56, 56}, {56, 40}}, 10), UiPalette::outline);
         a.fill(Path::strokePolyline({{24, 40}, {24, 56}, {40, 70}, {56, 56}, {56, 40}}, 5), UiPalette::neutral);
@@ -295,7 +275,7 @@ SpriteRef ArcadeArt::lockIcon() {
 }
 
 SpriteRef ArcadeArt::medalIcon() {
-    return drawnLater("servicesMedal", 80, 80, [](VectorArt& a) {
+    return drawnWhenShown("servicesMedal", 80, 80, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 4.0f * kArtUnitPx);
         a.shape(Path::polygon({{22, 78}, {38, 78}, {46, 44}, {30, 44}}), UiPalette::attack, shadowTone(UiPalette::attack), 0.2f);
         a.shape(Path::polygon({{58, 78}, {42, 78}, {34, 44}, {50, 44}}), UiPalette::block, shadowTone(UiPalette::block), 0.2f);

@@ -4,13 +4,13 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "content/fighters/FighterLooks.h"
 #include "content/fighters/WeaponArt.h"
 #include "content/raster/Blit.h"
 #include "content/raster/VectorArt.h"
+#include "content/ui/UiArtKit.h"
 #include "content/ui/UiPalette.h"
 #include "engine/Log.h"
 
@@ -23,8 +23,8 @@ using engine::Pixmap;
 using engine::SpriteRef;
 
 constexpr int kFighters = kFighterLookCount;
-// VectorArt sizes outlines per art unit of 110 px; this art is drawn with one unit to the pixel.
-constexpr float kArtUnitPx = 110.0f;
+using uiart::generated;
+using uiart::kArtUnitPx;
 
 const std::array<std::string, kFighters> kSketches = {
     "Disciplined karateka. Never wastes a strike.",
@@ -54,14 +54,6 @@ int checked(int fighter) {
     if (fighter >= 0 && fighter < kFighters) return fighter;
     engine::debugLogOnce("choice-art-range", "no fighter " + std::to_string(fighter) + " to describe; using 0");
     return 0;
-}
-
-// Every picture drawn when first shown, one sprite per key for the process.
-SpriteRef cached(const std::string& key, std::function<Pixmap()> draw) {
-    static std::map<std::string, SpriteRef> cache;
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    return cache[key] = engine::Sprite::fromGenerator(key, std::move(draw));
 }
 
 // Draws art laid out for w x h pixels into a picture `scale` times that size.
@@ -130,11 +122,11 @@ Path star(Vec2 c, int points, float outer, float inner) {
 
 SpriteRef ChoiceArt::description(int fighter) {
     const int f = checked(fighter);
-    return cached("description" + fighterLook(f).name, [f] { return descriptionPixels(f); });
+    return generated("description" + fighterLook(f).name, [f] { return descriptionPixels(f); });
 }
 
 SpriteRef ChoiceArt::blankDescription() {
-    return cached("descriptionBlank", [] {
+    return generated("descriptionBlank", [] {
         const float w = kDescriptionWidth, h = kDescriptionHeight;
         return render(kDescriptionWidth, kDescriptionHeight, [&](VectorArt& a) {
             cardBase(a, w, h);
@@ -151,7 +143,7 @@ const std::string& ChoiceArt::sketch(int fighter) { return kSketches[static_cast
 const std::string& ChoiceArt::weaponName(int fighter) { return kWeapons[static_cast<size_t>(checked(fighter))]; }
 
 SpriteRef ChoiceArt::backdrop() {
-    return cached("choiceBackdrop", [] {
+    return generated("choiceBackdrop", [] {
         constexpr int W = 2520, H = 1080;
         // Soft and without outlines, so drawn at half size and shown stretched: a quarter of the work.
         return render(W, H, [](VectorArt& a) {
@@ -183,7 +175,7 @@ SpriteRef ChoiceArt::backdrop() {
 }
 
 SpriteRef ChoiceArt::pedestal() {
-    return cached("choicePedestal", [] {
+    return generated("choicePedestal", [] {
         constexpr int W = 600, H = 700;
         return render(W, H, [](VectorArt& a) {
             a.fill(Path::polygon({{230, H}, {370, H}, {560, 70}, {40, 70}}), withAlpha(UiPalette::paper, 20));
@@ -196,7 +188,7 @@ SpriteRef ChoiceArt::pedestal() {
 }
 
 SpriteRef ChoiceArt::ownFighterMarker() {
-    return cached("ownFighterMarker", [] {
+    return generated("ownFighterMarker", [] {
         constexpr int S = 170;
         return render(S, S, [](VectorArt& a) {
             a.fill(Path::roundRect({6, 6}, {S - 6, S - 6}, 22), withAlpha(UiPalette::ink, 150));
@@ -210,7 +202,7 @@ SpriteRef ChoiceArt::ownFighterMarker() {
 }
 
 SpriteRef ChoiceArt::chosenRing() {
-    return cached("chosenRing", [] {
+    return generated("chosenRing", [] {
         constexpr int S = 200;
         return render(S, S, [](VectorArt& a) {
             Path ring = Path::roundRect({3, 3}, {S - 3, S - 3}, 30);
@@ -222,7 +214,7 @@ SpriteRef ChoiceArt::chosenRing() {
 }
 
 SpriteRef ChoiceArt::arrowButton(bool right) {
-    return cached(right ? "arrowRight" : "arrowLeft", [right] {
+    return generated(right ? "arrowRight" : "arrowLeft", [right] {
         return render(200, 200, [right](VectorArt& a) {
             a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
             a.shape(Path::circle({100, 100}, 92), UiPalette::accent, shadowTone(UiPalette::accent), 0.16f);

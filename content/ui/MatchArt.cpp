@@ -1,11 +1,10 @@
 #include "content/ui/MatchArt.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include "content/arena/ArenaArt.h"
 #include "content/fighters/FighterLooks.h"
@@ -14,6 +13,7 @@
 #include "content/raster/Blit.h"
 #include "content/raster/VectorArt.h"
 #include "content/ui/UiPictures.h"
+#include "content/ui/UiArtKit.h"
 #include "content/ui/UiPalette.h"
 #include "engine/Log.h"
 
@@ -25,44 +25,18 @@ using engine::Affine2;
 using engine::Pixmap;
 using engine::SpriteRef;
 
-// VectorArt sizes outlines per art unit of 110 px; this art is drawn with one unit to the pixel.
-constexpr float kArtUnitPx = 110.0f;
-
-// Art is drawn in pixel units with y up; this maps it onto a picture of height h.
-Affine2 pixelSpace(int h) { return Affine2{1, 0, 0, -1, 0, static_cast<float>(h)}; }
+using uiart::cached;
+using uiart::drawnWhenShown;
+using uiart::kArtUnitPx;
+using uiart::pixelSpace;
 
 SpriteRef toSprite(const std::string& name, Pixmap pixels, float ppu = 100.0f) {
     return engine::Sprite::fromPixmap(name, std::make_shared<const Pixmap>(std::move(pixels)), ppu);
 }
 
-// One cache for every picture, keyed by what it is drawn from: each sprite is made once per process and
-// drawn when a load prepares it (or when first shown); its generator redraws it if the pixels are asked
-// for after the renderer took them.
-SpriteRef cached(const std::string& key, const std::function<SpriteRef()>& make) {
-    static std::mutex mutex;
-    static std::map<std::string, SpriteRef> cache;
-    std::lock_guard lock(mutex);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    return cache[key] = make();
-}
-
-// `paint` is kept by the sprite and may run on a worker thread: it captures by value only.
-SpriteRef drawn(const std::string& name, int w, int h, std::function<void(VectorArt&)> paint) {
-    return cached(name, [&] {
-        return engine::Sprite::fromGenerator(name, [w, h, paint = std::move(paint)] {
-            VectorArt art;
-            paint(art);
-            Pixmap px(w, h);
-            art.render(px, pixelSpace(h));
-            return px;
-        });
-    });
-}
-
 // A round button face with a symbol drawn by `symbol` in a 200x200 box.
 SpriteRef roundButton(const std::string& name, Color face, std::function<void(VectorArt&)> symbol) {
-    return drawn(name, 200, 200, [face, symbol = std::move(symbol)](VectorArt& a) {
+    return drawnWhenShown(name, 200, 200, [face, symbol = std::move(symbol)](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.shape(Path::circle({100, 100}, 92), face, shadowTone(face), 0.16f);
         a.fill(Path::circle({100, 100}, 78), withAlpha(shadeOf(face, 1.18f), 90));
@@ -142,7 +116,10 @@ SpriteRef MatchArt::blockButton() {
         Path shield;
         shield.moveTo({100, 150}).lineTo({146, 136}).quadTo({146, 80}, {100, 46}).quadTo({54, 80}, {54, 136}).close();
         a.flat(shield, UiPalette::paper);
-        a.fill(Path::polygon({{100, 140}, {136, 128}, {100, 100}}), withAlpha(UiPalette::block, 160));
+        // The shield's right half in shade, split down its middle.
+        Path half;
+        half.moveTo({100, 150}).lineTo({146, 136}).quadTo({146, 80}, {100, 46}).close();
+        a.fill(half, withAlpha(UiPalette::block, 110));
     });
 }
 
@@ -167,7 +144,7 @@ SpriteRef MatchArt::backIcon() {
 }
 
 SpriteRef MatchArt::joystickBase() {
-    return drawn("joystickBase", 360, 360, [](VectorArt& a) {
+    return drawnWhenShown("joystickBase", 360, 360, [](VectorArt& a) {
         a.setOutline(withAlpha(UiPalette::outline, 200), 5.0f);
         a.flat(Path::circle({180, 180}, 172), withAlpha(UiPalette::ink, 120));
         a.fill(Path::circle({180, 180}, 120), withAlpha(UiPalette::paper, 28));
@@ -182,7 +159,7 @@ SpriteRef MatchArt::joystickBase() {
 }
 
 SpriteRef MatchArt::joystickKnob() {
-    return drawn("joystickKnob", 170, 170, [](VectorArt& a) {
+    return drawnWhenShown("joystickKnob", 170, 170, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.shape(Path::circle({85, 85}, 76), UiPalette::accent, shadowTone(UiPalette::accent), 0.2f);
         a.fill(Path::circle({70, 100}, 26), withAlpha(UiPalette::paper, 90));
@@ -190,14 +167,14 @@ SpriteRef MatchArt::joystickKnob() {
 }
 
 SpriteRef MatchArt::healthFrame() {
-    return drawn("healthFrame", 720, 56, [](VectorArt& a) {
+    return drawnWhenShown("healthFrame", 720, 56, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.flat(Path::roundRect({4, 4}, {716, 52}, 20), withAlpha(UiPalette::ink, 210));
     });
 }
 
 SpriteRef MatchArt::healthFill(bool player) {
-    return drawn(player ? "healthFillPlayer" : "healthFillAi", 704, 40, [player](VectorArt& a) {
+    return drawnWhenShown(player ? "healthFillPlayer" : "healthFillAi", 704, 40, [player](VectorArt& a) {
         const Color c = player ? UiPalette::healthPlayer : UiPalette::healthAi;
         a.fill(Path::roundRect({0, 0}, {704, 40}, 16), c);
         a.fill(Path::roundRect({10, 24}, {694, 34}, 5), withAlpha(UiPalette::paper, 80));
@@ -205,21 +182,21 @@ SpriteRef MatchArt::healthFill(bool player) {
 }
 
 SpriteRef MatchArt::specialFrame() {
-    return drawn("specialFrame", 420, 28, [](VectorArt& a) {
+    return drawnWhenShown("specialFrame", 420, 28, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 4.0f * kArtUnitPx);
         a.flat(Path::roundRect({3, 3}, {417, 25}, 11), withAlpha(UiPalette::ink, 210));
     });
 }
 
 SpriteRef MatchArt::specialFill() {
-    return drawn("specialFill", 408, 18, [](VectorArt& a) {
+    return drawnWhenShown("specialFill", 408, 18, [](VectorArt& a) {
         a.fill(Path::roundRect({0, 0}, {408, 18}, 8), UiPalette::special);
         a.fill(Path::roundRect({8, 11}, {400, 15}, 2), withAlpha(UiPalette::paper, 110));
     });
 }
 
 SpriteRef MatchArt::portraitFrame() {
-    return drawn("portraitFrame", 170, 170, [](VectorArt& a) {
+    return drawnWhenShown("portraitFrame", 170, 170, [](VectorArt& a) {
         Path ring = Path::circle({85, 85}, 82);
         Path hole = Path::circle({85, 85}, 70);
         ring.append(hole);
@@ -229,16 +206,16 @@ SpriteRef MatchArt::portraitFrame() {
 }
 
 SpriteRef MatchArt::clockPlate() {
-    return drawn("clockPlate", 260, 96, [](VectorArt& a) {
+    return drawnWhenShown("clockPlate", 300, 96, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
-        a.shape(Path::roundRect({6, 6}, {254, 90}, 30), UiPalette::ink, shadeOf(UiPalette::ink, 0.7f), 0.12f);
-        a.fill(Path::roundRect({18, 62}, {242, 76}, 6), withAlpha(UiPalette::paper, 30));
+        a.shape(Path::roundRect({6, 6}, {294, 90}, 30), UiPalette::ink, shadeOf(UiPalette::ink, 0.7f), 0.12f);
+        a.fill(Path::roundRect({18, 62}, {282, 76}, 6), withAlpha(UiPalette::paper, 30));
     });
 }
 
 SpriteRef MatchArt::panel(int width, int height) {
     const std::string key = "panel" + std::to_string(width) + "x" + std::to_string(height);
-    return drawn(key, width, height, [width, height](VectorArt& a) {
+    return drawnWhenShown(key, width, height, [width, height](VectorArt& a) {
         const float w = static_cast<float>(width), h = static_cast<float>(height);
         a.setOutline(UiPalette::outline, 6.0f * kArtUnitPx);
         a.shape(Path::roundRect({6, 6}, {w - 6, h - 6}, 36), UiPalette::panel, shadeOf(UiPalette::panel, 0.8f), 0.06f);
@@ -246,10 +223,35 @@ SpriteRef MatchArt::panel(int width, int height) {
     });
 }
 
+SpriteRef MatchArt::focusRing(Color bandColour) {
+    const std::string key = "focusRing" + std::to_string(bandColour.r) + "_" + std::to_string(bandColour.g) + "_" +
+                            std::to_string(bandColour.b);
+    return drawnWhenShown(key, 96, 96, [bandColour](VectorArt& a) {
+        // Two even-odd rings: the dark one edges the light one on both sides.
+        Path edge = Path::roundRect({4, 4}, {92, 92}, 34);
+        edge.append(Path::roundRect({22, 22}, {74, 74}, 16));
+        a.fill(edge, UiPalette::outline, FillRule::EvenOdd);
+        Path band = Path::roundRect({7, 7}, {89, 89}, 31);
+        band.append(Path::roundRect({19, 19}, {77, 77}, 19));
+        a.fill(band, bandColour, FillRule::EvenOdd);
+    });
+}
+
+SpriteRef MatchArt::plate(int width, int height, Color face) {
+    const std::string key = "plate" + std::to_string(width) + "x" + std::to_string(height) + "_" +
+                            std::to_string(face.r) + "_" + std::to_string(face.g) + "_" + std::to_string(face.b) +
+                            "_" + std::to_string(face.a);
+    return drawnWhenShown(key, width, height, [width, height, face](VectorArt& a) {
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        a.setOutline(withAlpha(UiPalette::outline, std::max<unsigned char>(face.a, 160)), 4.0f * kArtUnitPx);
+        a.shape(Path::roundRect({4, 4}, {w - 4, h - 4}, std::min(h / 2 - 4, 18.0f)), face, shadowTone(face), 0.1f);
+    });
+}
+
 SpriteRef MatchArt::buttonFace(int width, int height, bool primary) {
     const std::string key = std::string(primary ? "buttonP" : "buttonN") + std::to_string(width) + "x" +
                             std::to_string(height);
-    return drawn(key, width, height, [width, height, primary](VectorArt& a) {
+    return drawnWhenShown(key, width, height, [width, height, primary](VectorArt& a) {
         const float w = static_cast<float>(width), h = static_cast<float>(height);
         const Color c = primary ? UiPalette::accent : UiPalette::neutral;
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
@@ -259,11 +261,11 @@ SpriteRef MatchArt::buttonFace(int width, int height, bool primary) {
 }
 
 SpriteRef MatchArt::winPicture() {
-    return drawn("winPicture", 640, 360, [](VectorArt& a) { drawResultEmblem(a, true); });
+    return drawnWhenShown("winPicture", 640, 360, [](VectorArt& a) { drawResultEmblem(a, true); });
 }
 
 SpriteRef MatchArt::losePicture() {
-    return drawn("losePicture", 640, 360, [](VectorArt& a) { drawResultEmblem(a, false); });
+    return drawnWhenShown("losePicture", 640, 360, [](VectorArt& a) { drawResultEmblem(a, false); });
 }
 
 SpriteRef MatchArt::tutorialScreen(int index) {
@@ -275,7 +277,7 @@ SpriteRef MatchArt::tutorialScreen(int index) {
 
 SpriteRef MatchArt::promotionPoster() {
     return cached("poster", [] {
-        return engine::Sprite::fromGenerator("promotionPoster", [] { return promotionPicture(1920, 1080); });
+        return engine::Sprite::fromGenerator("promotionPoster", [] { return promotionPicture(2520, 1080); });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ui/UiPalette.h"
 #include "engine/Render.h"
 
 namespace content {
@@ -45,10 +46,15 @@ public:
     static engine::SpriteRef specialFrame();   ///< charge gauge frame, 420x28
     static engine::SpriteRef specialFill();    ///< charge gauge fill, 408x18
     static engine::SpriteRef portraitFrame();  ///< ring around a portrait, 170x170
-    static engine::SpriteRef clockPlate();     ///< plate behind the clock, 260x96
+    static engine::SpriteRef clockPlate();     ///< plate behind the clock, 300x96
 
     /// A rounded panel of that size in canvas pixels (outline style of the fighters).
     static engine::SpriteRef panel(int width, int height);
+    /// The keyboard focus ring, 96x96: a light band with the dark outline on both sides, drawn nine-sliced
+    /// (each quarter a corner, the middle rows and columns stretched) around the focused control.
+    static engine::SpriteRef focusRing(engine::Color band = UiPalette::paper);
+    /// A small rounded plate of that size in `face` (a list row, a tile): the panels' outline, one soft shade.
+    static engine::SpriteRef plate(int width, int height, engine::Color face);
     /// A rounded button face of that size; `primary` is the accent colour, else the neutral one.
     static engine::SpriteRef buttonFace(int width, int height, bool primary);
     static engine::SpriteRef winPicture();     ///< winOrlose[0]: a victory emblem, 640x360
@@ -57,7 +63,7 @@ public:
     /// Tutorial screen 1..4: a full-screen (1920x1080) overlay picture teaching one control
     /// (1 joystick walk/jump, 2 attack, 3 special, 4 block), with room for a caption at the bottom.
     static engine::SpriteRef tutorialScreen(int index);
-    /// The companion app's poster, 1920x1080.
+    /// The companion app's poster, 2520x1080: its content in the middle 1920, so 16:9 crops only backdrop.
     static engine::SpriteRef promotionPoster();
     /// The special button's pixels for fighter 0..14 (drawn by specialIcon on first use).
     static engine::Pixmap specialIconPixels(int fighter);

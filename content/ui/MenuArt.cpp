@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "content/fighters/PuppetSprites.h"
 #include "content/raster/VectorArt.h"
 #include "content/ui/MatchArt.h"
+#include "content/ui/UiArtKit.h"
 #include "content/ui/UiPalette.h"
 
 namespace content {
@@ -26,35 +26,13 @@ using engine::Affine2;
 using engine::Pixmap;
 using engine::SpriteRef;
 
-constexpr float kArtUnitPx =
-    110.0f;  // VectorArt sizes outlines per 110 px unit; this art uses one unit a pixel
+using uiart::drawnNow;
+using uiart::generated;
+using uiart::kArtUnitPx;
+using uiart::pixelSpace;
+
 constexpr int kWide = 2520;
 constexpr int kTall = 1080;
-
-// Art in pixel units with y up, onto a picture of height h.
-Affine2 pixelSpace(int h) { return Affine2{1, 0, 0, -1, 0, static_cast<float>(h)}; }
-
-SpriteRef cached(const std::string& key, const std::function<SpriteRef()>& make) {
-    static std::map<std::string, SpriteRef> cache;
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    return cache[key] = make();
-}
-
-// A small picture drawn at once (cheap), or a large one drawn when first shown.
-SpriteRef drawn(const std::string& name, int w, int h, const std::function<void(VectorArt&)>& paint) {
-    return cached(name, [&] {
-        VectorArt art;
-        paint(art);
-        Pixmap px(w, h);
-        art.render(px, pixelSpace(h));
-        return engine::Sprite::fromPixmap(name, std::make_shared<const Pixmap>(std::move(px)));
-    });
-}
-
-SpriteRef generated(const std::string& name, std::function<Pixmap()> make) {
-    return cached(name, [&] { return engine::Sprite::fromGenerator(name, std::move(make)); });
-}
 
 // Scales every pixel's colour towards `tone` by `amount` where the row lies inside [y0, y1) (a veil).
 void tint(Pixmap& px, int y0, int y1, Color tone, float amount) {
@@ -192,8 +170,9 @@ Pixmap posterPicture(int variant) {
 }
 
 Pixmap standingPicture(int fighter) {
-    Pixmap px(700, 1000);
-    drawFighter(px, fighter, clipname::kIdle, 0.0f, 350, 985, 900, true);
+    // Headroom above the head for a glow or tall headgear, which the picture's edge would otherwise cut.
+    Pixmap px(700, 1100);
+    drawFighter(px, fighter, clipname::kIdle, 0.0f, 350, 1085, 900, true);
     return px;
 }
 
@@ -218,7 +197,7 @@ SpriteRef MenuArt::fighterStanding(int fighter) {
 }
 
 SpriteRef MenuArt::switchPicture(bool on) {
-    return drawn(on ? "switchOn" : "switchOff", 300, 150, [on](VectorArt& a) {
+    return drawnNow(on ? "switchOn" : "switchOff", 300, 150, [on](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         const Color face = on ? UiPalette::healthPlayer : UiPalette::neutral;
         a.shape(Path::roundRect({10, 12}, {290, 138}, 63), face, shadowTone(face), 0.12f);
@@ -237,7 +216,7 @@ SpriteRef MenuArt::switchPicture(bool on) {
 }
 
 SpriteRef MenuArt::flag(bool japanese) {
-    return drawn(japanese ? "flagJapan" : "flagUsa", 180, 120, [japanese](VectorArt& a) {
+    return drawnNow(japanese ? "flagJapan" : "flagUsa", 180, 120, [japanese](VectorArt& a) {
         a.setOutline(UiPalette::outline, 4.0f * kArtUnitPx);
         const Path cloth = Path::roundRect({8, 8}, {172, 112}, 12);
         if (japanese) {
@@ -261,7 +240,7 @@ SpriteRef MenuArt::flag(bool japanese) {
 }
 
 SpriteRef MenuArt::padlock() {
-    return drawn("padlock", 160, 160, [](VectorArt& a) {
+    return drawnNow("padlock", 160, 160, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         const Color metal = UiPalette::neutral;
         std::vector<Vec2> shackle;
@@ -281,7 +260,7 @@ SpriteRef MenuArt::padlock() {
 }
 
 SpriteRef MenuArt::trophyIcon() {
-    return drawn("trophyIcon", 200, 200, [](VectorArt& a) {
+    return drawnNow("trophyIcon", 200, 200, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         const Color face = UiPalette::panel;
         a.shape(Path::circle({100, 100}, 92), face, shadowTone(face), 0.16f);

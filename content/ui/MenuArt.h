@@ -16,7 +16,8 @@ public:
     /// The campaign poster, 2520x1080: the road of nine fights winding up to the final gate; variant 1 is
     /// the special fighter's darker road.
     static engine::SpriteRef campaignPoster(int variant);
-    /// Fighter 0..14 standing on guard, facing right, its feet at the bottom centre; 700x1000.
+    /// Fighter 0..14 standing on guard, facing right, 900 px tall with its feet 15 px above the bottom centre
+    /// and room above for an aura; 700x1100.
     static engine::SpriteRef fighterStanding(int fighter);
     /// A switch, 300x150: on (lit, knob right, a tick) or off (dim, knob left, a cross).
     static engine::SpriteRef switchPicture(bool on);

@@ -255,7 +255,10 @@ engine::Pixmap tutorialPicture(int index, int width, int height) {
             Path shield;
             shield.moveTo({600, 730}).lineTo({700, 700}).quadTo({700, 580}, {600, 480}).quadTo({500, 580}, {500, 700}).close();
             a.flat(shield, UiPalette::paper);
-            a.fill(Path::polygon({{600, 714}, {680, 690}, {600, 620}}), withAlpha(UiPalette::block, 160));
+            // Shaded down its middle, as on the fight's block button.
+            Path half;
+            half.moveTo({600, 730}).lineTo({700, 700}).quadTo({700, 580}, {600, 480}).close();
+            a.fill(half, withAlpha(UiPalette::block, 110));
             pointer(a, control + Vec2{40, -30}, 1.0f, 10.0f);
             // "Hold": a ring filling up round the button.
             Path arc;

@@ -268,6 +268,37 @@ TEST_F(SoftwareRender, UIImagesFillAndTextDrawsWithTheCommittedFonts) {
     TTF_Quit();
 }
 
+TEST_F(SoftwareRender, ALineWiderThanItsRectangleShrinksToFitUnlessAskedNotTo) {
+    auto& ui = world.createObject("Canvas");
+    ui.addComponent<Canvas>();  // 1/6 pixel per canvas unit
+    auto& label = world.createObject("caption", &ui);
+    label.addComponent<UIRect>().size = {600, 300};  // 100x50 pixels around the centre (160, 90)
+    auto& text = label.addComponent<Text>();
+    text.text = "A LINE FAR TOO LONG";
+    text.fontSize = 200;  // about 33 pixels: twice as wide as the rectangle at that size
+    text.display = true;
+    text.color = {255, 255, 255, 255};
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    struct Case {
+        const char* name;
+        bool shrink;
+        bool spills;
+    };
+    for (const Case c : {Case{"fitted", true, false}, Case{"left as asked", false, true}}) {
+        SCOPED_TRACE(c.name);
+        text.shrinkToFit = c.shrink;
+        renderFrame();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (at(x, y).r > 200 && at(x, y).b > 200) ++(x >= 110 && x < 210 ? inside : outside);
+        EXPECT_GT(inside, 100);
+        EXPECT_EQ(outside > 0, c.spills);
+    }
+    ctx.reset();
+    TTF_Quit();
+}
+
 TEST_F(SoftwareRender, RadialFillSweepsClockwiseFromTwelveOrBackwardsFromTheEnd) {
     auto& ui = world.createObject("Canvas");
     ui.addComponent<Canvas>();

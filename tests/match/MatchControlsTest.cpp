@@ -287,4 +287,30 @@ TEST_F(MatchControlsTest, KeyboardDrivesTheSameHandlers) {
     EXPECT_FALSE(player().specialready);
 }
 
+TEST_F(MatchControlsTest, TheKeyboardLeavesThroughThePauseButtonsOnlyWhilePaused) {
+    fightRunning();
+    const auto key = [this](const char* name) {
+        engine::Input::injectKey(name, true);
+        frames(1);
+        engine::Input::injectKey(name, false);
+        frames(1);
+    };
+    // In the fight Enter is no menu key: twice would focus, then click, the pause button.
+    key("Return");
+    key("Return");
+    EXPECT_FALSE(GameManager::pause);
+
+    key("Escape");
+    ASSERT_TRUE(GameManager::pause);
+    key("Down");    // shows the focus on the leave button
+    key("Return");  // asks to leave
+    ASSERT_TRUE(visible("pauseendpanel"));
+    key("Return");  // the panel's own focus, on its "no"
+    key("Return");
+    EXPECT_FALSE(visible("pauseendpanel"));
+    EXPECT_TRUE(GameManager::pause);
+    key("Escape");
+    EXPECT_FALSE(GameManager::pause);
+}
+
 }  // namespace

@@ -113,4 +113,33 @@ TEST_F(MenuNavigationTest, ADisabledControlIsSkippedAndNeverClicked) {
     EXPECT_EQ(clicks, std::vector<std::string>{"Right"});
 }
 
+TEST_F(MenuNavigationTest, ANavigationMadeOnAPanelWalksOnlyItsButtonsAndOnlyWhileItIsShown) {
+    // An end panel on a canvas of its own over the screen, as a fight's panels are: its navigation is its child.
+    engine::World& world = engine->world();
+    GameObject& overlay = world.createObject("Overlay");
+    overlay.addComponent<engine::Canvas>().sortingOrder = 10;
+    GameObject* card = nullptr;
+    GameObject& board = ui::panel(world, "Board", overlay, {900, 400}, card);
+    const auto clicked = [this](std::string name) { return [this, name] { clicks.push_back(name); }; };
+    GameObject& retry = ui::textButton(world, "Retry", *card, ui::at({0.5f, 0.5f}, {-220, 0}, {300, 130}), "R", true,
+                                       clicked("Retry"));
+    ui::textButton(world, "Leave", *card, ui::at({0.5f, 0.5f}, {220, 0}, {300, 130}), "L", false, clicked("Leave"));
+    MenuNavigation& own = ui::menuNavigation(world, board, "Leave", "Retry|Leave");
+    retry.setActive(false);  // the first choice is not offered: the next of the list is focused first
+    engine->runFrame(kFrame);
+
+    key("Return");
+    EXPECT_EQ(own.focused() ? own.focused()->name() : "none", "Leave");
+    EXPECT_EQ(focus(), "none") << "the screen's controls are under the panel";
+    key("Left");
+    EXPECT_EQ(own.focused()->name(), "Leave") << "the hidden one is never focused";
+    key("Return");
+    EXPECT_EQ(clicks, std::vector<std::string>{"Leave"});
+
+    board.setActive(false);
+    engine->runFrame(kFrame);
+    key("Escape");  // the panel's back control is gone with it; the screen's own takes the key
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Leave", "Below"}));
+}
+
 }  // namespace
