@@ -23,20 +23,25 @@ engine::Pixmap icon(int size) {
     const engine::Affine2 yDown{1, 0, 0, -1, 0, s};
     {
         content::VectorArt glow;
-        glow.fill(content::Path::circle({s * 0.5f, s * 0.5f}, s * 0.40f), UiPalette::panel);
+        glow.fill(content::Path::roundRect({s * 0.1f, s * 0.1f}, {s * 0.9f, s * 0.9f}, s * 0.16f), UiPalette::panel);
         glow.render(px, yDown);
     }
-    // The portrait, cut to the ring's round opening (soft by one pixel); the ring covers the cut.
+    // The portrait, cut to the ring's opening (soft by one pixel); the ring covers the cut.
     const engine::Pixmap& face = content::MatchArt::portrait(0)->pixels();
     const float faceSide = s * 0.70f;
     const float k = faceSide / static_cast<float>(face.width);
     engine::Pixmap cut(size, size);
     content::blitAffine(cut, face, engine::Affine2{k, 0, 0, k, (s - faceSide) * 0.5f, (s - faceSide) * 0.5f});
-    const float opening = s * 0.80f * (72.0f / 170.0f);
+    // The face is cut to the frame's opening: a rounded square (the frame's hole, 136 of its 170 units,
+    // corners of 22), so nothing shows past the ring.
+    const float unit = s * 0.80f / 170.0f;
+    const float half = 68.0f * unit + 1.0f, corner = 22.0f * unit;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - s * 0.5f, dy = static_cast<float>(y) + 0.5f - s * 0.5f;
-            const float inside = std::clamp(opening - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            const float dx = std::abs(static_cast<float>(x) + 0.5f - s * 0.5f) - (half - corner);
+            const float dy = std::abs(static_cast<float>(y) + 0.5f - s * 0.5f) - (half - corner);
+            const float outside = std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) - corner;
+            const float inside = std::clamp(0.5f - outside, 0.0f, 1.0f);
             unsigned char& alpha = cut.rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3];
             alpha = static_cast<unsigned char>(static_cast<float>(alpha) * inside);
         }

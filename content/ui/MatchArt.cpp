@@ -196,9 +196,10 @@ SpriteRef MatchArt::specialFill() {
 }
 
 SpriteRef MatchArt::portraitFrame() {
+    // A rounded square like the portraits themselves, so the whole picture shows inside it.
     return drawnWhenShown("portraitFrame", 170, 170, [](VectorArt& a) {
-        Path ring = Path::circle({85, 85}, 82);
-        Path hole = Path::circle({85, 85}, 70);
+        Path ring = Path::roundRect({3, 3}, {167, 167}, 34);
+        Path hole = Path::roundRect({17, 17}, {153, 153}, 22);
         ring.append(hole);
         a.setOutline(UiPalette::outline, 4.0f * kArtUnitPx);
         a.fill(ring, UiPalette::gold, FillRule::EvenOdd);

@@ -45,7 +45,7 @@ public:
     static engine::SpriteRef healthFill(bool player);  ///< bar fill, 704x40
     static engine::SpriteRef specialFrame();   ///< charge gauge frame, 420x28
     static engine::SpriteRef specialFill();    ///< charge gauge fill, 408x18
-    static engine::SpriteRef portraitFrame();  ///< ring around a portrait, 170x170
+    static engine::SpriteRef portraitFrame();  ///< rounded-square ring around a portrait, 170x170
     static engine::SpriteRef clockPlate();     ///< plate behind the clock, 300x96
 
     /// A rounded panel of that size in canvas pixels (outline style of the fighters).
