@@ -31,7 +31,15 @@ void Device::openURL(const std::string& url) {
     Trace::event("url", {{"url", url}});
     const Engine* engine = Engine::current();
     if (!engine || engine->headless()) return;
+#ifdef __EMSCRIPTEN__
+    // A new tab that cannot reach back into the game's page; the tap's user activation lets it open.
+    const int opened = EM_ASM_INT({
+        try { window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); return 1; } catch (e) { return 0; }
+    }, url.c_str());
+    if (!opened) debugLog("cannot open " + url);
+#else
     if (SDL_OpenURL(url.c_str()) != 0) debugLog("cannot open " + url + ": " + std::string(SDL_GetError()));
+#endif
 }
 
 void Device::quit() {

@@ -48,7 +48,7 @@ function(zanfray_web_page target)
     -sFORCE_FILESYSTEM=1
     -lidbfs.js
     "@${CMAKE_BINARY_DIR}/web-link.rsp"
-    "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString"
+    "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,ccall"
     --preload-file "${CMAKE_SOURCE_DIR}/assets@/assets"
     "--exclude-file" "*introvideo*")
   # Debian's emscripten 3.1.6 needs Node's packaged modules (acorn) when it optimises the JavaScript.
