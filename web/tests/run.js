@@ -2,7 +2,8 @@
 // The browser build in a real browser (headless Chromium through its DevTools protocol):
 //   node web/tests/run.js BUILD_WEB_DIR [DESKTOP_BINARY]
 // A fight by touch with two fingers, the store across a reload and a browser restart, sound after the
-// first tap, the offline copy, and the fight's picture against the desktop's.
+// first tap, the store address in a tab of its own and a hidden tab standing still, the offline copy, and
+// the fight's picture against the desktop's.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { execFile } = require('child_process');
@@ -152,6 +153,44 @@ test('the store survives a reload and a second browser start on the same profile
     }
   } finally {
     fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('the store address opens a tab of its own; the game stands still while its tab is hidden', { timeout: 90000 }, async () => {
+  const b = await Browser.launch({ width: W, height: H });
+  try {
+    const { Target } = b.client;
+    await Target.setDiscoverTargets({ discover: true });
+    const opened = [];
+    Target.targetCreated(({ targetInfo }) => { if (targetInfo.type === 'page') opened.push(targetInfo.targetId); });
+    await b.open(`${base}?scene=FirstScene&trace=console`);
+    await inGame(b);
+    const [game] = (await Target.getTargets()).targetInfos.filter((t) => t.type === 'page' && !opened.includes(t.targetId));
+    // The way a player goes (the first tap of a page also asks for the full screen, which uses up that tap's
+    // right to open a tab).
+    await b.touchEmulation();
+    await b.tapObject('AboutUsBtn');
+    await b.event('scene', (e) => e.name === 'AboutUs', 20000);
+    await b.tapObject('rateButton');
+    await b.event('url', () => true, 10000);
+    // The new tab is in front now: a browser names the address it was asked for, even where it cannot load.
+    const store = await b.until('a new tab for the store', async () => (await Target.getTargets()).targetInfos
+      .find((t) => opened.includes(t.targetId) && /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/.test(t.url)), 10000);
+    await b.until('the game\'s tab to be hidden', () => b.eval('document.hidden'), 10000);
+    const audio = 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"';
+    const still = await b.eval('zanfray.gameTime()');
+    await sleep(1500);
+    assert.equal(await b.eval('zanfray.gameTime()'), still, 'the game ran on in a hidden tab');
+    assert.notEqual(await b.eval(audio), 'running', 'the sound played on in a hidden tab');
+    await Target.closeTarget({ targetId: store.targetId });
+    await Target.activateTarget({ targetId: game.targetId });
+    await b.until('the game\'s tab to be shown again', async () => !(await b.eval('document.hidden')), 10000);
+    await b.until('the game to go on', async () => (await b.eval('zanfray.gameTime()')) > still, 10000);
+    const afterReturn = await b.eval('zanfray.gameTime()');
+    assert.ok(afterReturn - still < 1, `the time away counted as game time (${(afterReturn - still).toFixed(2)} s)`);
+    assert.equal(b.trace.filter((e) => e.ev === 'scene').pop().name, 'AboutUs', 'the game left the about screen');
+  } finally {
+    await b.close();
   }
 });
 
