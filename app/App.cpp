@@ -10,6 +10,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include <sstream>
 #endif
 
 #include "app/CommandLine.h"
@@ -18,10 +20,12 @@
 #include "app/ScriptRunner.h"
 #include "data/SceneNames.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/Trace.h"
+#include "engine/UI.h"
 #include "match/PlayerBot.h"
 
 namespace {
@@ -67,7 +71,38 @@ constexpr int kScreenshotFailed = 4;
 // Half a headless frame, so --quit-after 1 is exactly 60 frames of 1/60 s.
 constexpr double kTimeSlack = 1.0 / 120.0;
 
+#ifdef __EMSCRIPTEN__
+// The engine whose frames the page is running, for the page's queries; null before and after.
+engine::Engine* g_browserEngine = nullptr;
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+/// For the page (and its tests): where the visible UI object of that name is drawn, as JSON
+/// {"x","y","w","h"} in screen pixels from the top left plus the screen's "width" and "height"; "" when
+/// there is no such object or no game running. The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zanfray_place(const char* name) {
+    static std::string text;
+    text.clear();
+    if (!g_browserEngine || !name) return text.c_str();
+    engine::GameObject* o = ScriptRunner::findVisible(*g_browserEngine, name);
+    if (!o) return text.c_str();
+    const auto r = o->getComponent<engine::UIRect>()->screenRect();
+    std::ostringstream out;
+    out << "{\"x\":" << r.x << ",\"y\":" << r.y << ",\"w\":" << r.w << ",\"h\":" << r.h
+        << ",\"width\":" << g_browserEngine->screenWidth() << ",\"height\":" << g_browserEngine->screenHeight()
+        << "}";
+    text = out.str();
+    return text.c_str();
+}
+
+/// For the page: the running game's time in seconds (it stands still while the game is paused); -1 when
+/// no game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE double zanfray_game_time() {
+    return g_browserEngine ? g_browserEngine->time() : -1.0;
+}
+#endif
 
 void App::requestStop() { g_stop = kStopAsked; }
 
@@ -167,6 +202,7 @@ int App::run(const std::vector<std::string>& args) {
         if (web->runner) web->runner->noteEvent(ev);
     });
     engine::Engine* running = web->engine.get();
+    g_browserEngine = running;
     running->runInBrowser(
         [web] {
             if (g_stop) return false;
@@ -174,6 +210,7 @@ int App::run(const std::vector<std::string>& args) {
             return web->runner ? web->runner->beforeFrame() : true;
         },
         [web] {
+            g_browserEngine = nullptr;
             const int code = web->runner ? web->runner->exitCode() : 0;
             if (!web->cl.screenshotPath.empty()) web->engine->screenshot(web->cl.screenshotPath);
             if (!web->quitTraced) engine::Trace::event("quit");

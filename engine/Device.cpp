@@ -1,5 +1,7 @@
 #include "engine/Device.h"
 
+#include <string_view>
+
 #include <SDL2/SDL.h>
 
 #ifdef __EMSCRIPTEN__
@@ -31,7 +33,21 @@ void Device::openURL(const std::string& url) {
     Trace::event("url", {{"url", url}});
     const Engine* engine = Engine::current();
     if (!engine || engine->headless()) return;
+#ifdef __EMSCRIPTEN__
+    // A browser knows no market: address (outside Android it opens a dead tab): the store's own web page
+    // for it, which Android hands to the store app. A new tab that cannot reach back into the game's page;
+    // the tap's user activation lets it open.
+    static constexpr std::string_view kMarket = "market://details?";
+    const std::string address = url.rfind(kMarket, 0) == 0
+                                    ? "https://play.google.com/store/apps/details?" + url.substr(kMarket.size())
+                                    : url;
+    const int opened = EM_ASM_INT({
+        try { window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); return 1; } catch (e) { return 0; }
+    }, address.c_str());
+    if (!opened) debugLog("cannot open " + url);
+#else
     if (SDL_OpenURL(url.c_str()) != 0) debugLog("cannot open " + url + ": " + std::string(SDL_GetError()));
+#endif
 }
 
 void Device::quit() {

@@ -38,14 +38,19 @@ void browserFrame(void* arg) {
         return;
     }
     const double now = emscripten_get_now();
+    // Browsers that keep calling frames for a hidden tab (some do, slowed) must not run the game on.
+    if (loop->hidden) {
+        loop->last = now;
+        return;
+    }
     float dt = static_cast<float>((now - loop->last) / 1000.0);
     loop->last = now;
     if (!(dt > 0.0f)) dt = kFallbackFrame;
     engine.runFrame(dt);
 }
 
-// A hidden tab pauses the game: the page stops calling frames (and suspends the sound), and the clock
-// restarts on return so the time away is no game time.
+// A hidden tab pauses the game: no frame runs while it is hidden (the page suspends the sound), and the
+// clock restarts on return so the time away is no game time.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (!g_loop) return EM_FALSE;
     g_loop->hidden = event->hidden != 0;

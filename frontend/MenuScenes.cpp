@@ -231,10 +231,15 @@ void MenuScenes::buildAboutUs(World& world) {
               "Made by the Zanfray team.\nFighters, arenas, music and sound are drawn and played by the "
               "game's own code.",
               38);
+    // What the build carries: the browser's has no FFmpeg (the page plays the movie) and links FreeType in.
+#ifdef __EMSCRIPTEN__
+    constexpr const char* kDecoders = "SQLite, stb_vorbis: public domain    FreeType: FreeType licence\n";
+#else
+    constexpr const char* kDecoders = "SQLite, stb_vorbis: public domain    FFmpeg: LGPL 2.1 or later\n";
+#endif
     paragraph(world, "aboutLicences", card, {0, -350}, {1340, 230},
-              "Built with\nSDL2, SDL2_mixer, SDL2_ttf, SDL2_image: zlib licence    Box2D: MIT licence\n"
-              "SQLite: public domain    FFmpeg: LGPL 2.1 or later\n"
-              "DejaVu fonts: DejaVu fonts licence (assets/fonts/DejaVu-LICENSE.txt)",
+              std::string("Built with\nSDL2, SDL2_mixer, SDL2_ttf, SDL2_image: zlib licence    Box2D: MIT licence\n") +
+                  kDecoders + "DejaVu fonts: DejaVu fonts licence (assets/fonts/DejaVu-LICENSE.txt)",
               34);
     textButton(world, "rateButton", card, at({0.5f, 0.0f}, {-220, 100}, {400, 130}), "Rate us", true,
                call(a, &AboutUsManager::rateButton));

@@ -44,11 +44,14 @@ function(zanfray_web_page target)
     -sMINIFY_HTML=0
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
+    # Grown 4 MB at a time: a 20% step would hold up to a fifth more than the game ever uses (the memory
+    # of a page never shrinks), and the music's making decides the peak.
+    -sMEMORY_GROWTH_LINEAR_STEP=4194304
     -sINITIAL_MEMORY=33554432
     -sFORCE_FILESYSTEM=1
     -lidbfs.js
     "@${CMAKE_BINARY_DIR}/web-link.rsp"
-    "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString"
+    "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,ccall"
     --preload-file "${CMAKE_SOURCE_DIR}/assets@/assets"
     "--exclude-file" "*introvideo*")
   # Debian's emscripten 3.1.6 needs Node's packaged modules (acorn) when it optimises the JavaScript.

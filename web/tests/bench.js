@@ -32,7 +32,11 @@ async function startUp(base, slow) {
     const firstFrame = await b.eval('zanfray.firstFrameAt');
     await b.until(`the ${menuScene} scene`, () => b.trace.some((e) => e.ev === 'scene' && e.name === menuScene), 120000);
     const menu = await b.eval('performance.now()');
-    return { firstFrameMs: Math.round(firstFrame), menuMs: Math.round(menu), wallMs: Date.now() - t0,
+    // The start-up movie holds the menu back by its own length, whatever the download and the machine.
+    const movie = b.trace.filter((e) => e.ev === 'movie');
+    const movieSeconds = movie.length === 2 ? +(movie[1].t - movie[0].t).toFixed(2) : 0;
+    return { firstFrameMs: Math.round(firstFrame), menuMs: Math.round(menu), movieSeconds,
+             menuLessMovieMs: Math.round(menu - movieSeconds * 1000), wallMs: Date.now() - t0,
              scenes: b.trace.filter((e) => e.ev === 'scene').map((e) => e.name) };
   } finally {
     await b.close();

@@ -154,6 +154,19 @@ class Browser {
     await this.touch('touchEnd', [{ x, y, id }]);
   }
 
+  /// Where the game draws its visible UI object of that name, in CSS pixels ({x, y} the centre, {w, h} the
+  /// size), waiting until it is shown.
+  place(name, ms = 20000) {
+    return this.until(`the game to show "${name}"`, () => this.eval(`zanfray.place(${JSON.stringify(name)})`), ms);
+  }
+
+  /// A finger's tap on the centre of the game's visible UI object of that name (touch emulation on).
+  async tapObject(name, id = 1) {
+    const p = await this.place(name);
+    await this.tap(p.x, p.y, id);
+    return p;
+  }
+
   async screenshot(file) {
     const { data } = await this.client.Page.captureScreenshot({ format: 'png' });
     const bytes = Buffer.from(data, 'base64');

@@ -2,7 +2,8 @@
 // The browser build in a real browser (headless Chromium through its DevTools protocol):
 //   node web/tests/run.js BUILD_WEB_DIR [DESKTOP_BINARY]
 // A fight by touch with two fingers, the store across a reload and a browser restart, sound after the
-// first tap, the offline copy, and the fight's picture against the desktop's.
+// first tap, the store address in a tab of its own and a hidden tab standing still, the offline copy, and
+// the fight's picture against the desktop's.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { execFile } = require('child_process');
@@ -23,12 +24,6 @@ function serveScript(name, text) {
   fs.mkdirSync(path.join(build, 'test-scripts'), { recursive: true });
   fs.writeFileSync(path.join(build, 'test-scripts', name), text);
   return `test-scripts/${name}`;
-}
-
-// A point of the fight screen's layout (1080 canvas pixels high) in the page's CSS pixels.
-function screenPoint(anchorRight, dx, dy) {
-  const k = H / 1080;
-  return { x: anchorRight ? W - dx * k : dx * k, y: H - dy * k };
 }
 
 async function inGame(b, ms = 40000) {
@@ -52,9 +47,10 @@ test('a fresh profile fights by touch: the stick held by one finger while anothe
     await inGame(b);
     await b.event('match', (e) => e.phase === 'start', 20000);
     await b.touchEmulation();
-    const stick = screenPoint(false, 250, 250);
-    const attack = screenPoint(true, 200, 200);
-    const held = { x: stick.x + 110, y: stick.y, id: 1 };
+    // The controls stand where the stored layout (here the default for the screen's shape) puts them.
+    const stick = await b.place('JoyStick');
+    const attack = await b.place('FistAttackBtn');
+    const held = { x: stick.x + stick.w * 0.37, y: stick.y, id: 1 };
     await b.touch('touchStart', [{ ...stick, id: 1 }]);
     await sleep(80);
     await b.touch('touchMove', [held]);
@@ -78,8 +74,11 @@ test('a fresh profile fights by touch: the stick held by one finger while anothe
     assert.ok(!stickRelease || stickRelease.t >= attackPresses[attackPresses.length - 1].t,
       'the joystick was let go while the attack finger tapped');
     assert.ok(!b.trace.some((e) => e.ev === 'input' && e.pointer === 0), 'a touch was also delivered as the mouse');
-    const blows = b.trace.filter((e) => e.ev === 'trigger' && e.name === 'FistAttack' && e.t >= attackPresses[0].t);
-    assert.ok(blows.length >= 3, `the taps threw ${blows.length} punches`);
+    // The attack button throws a punch or a kick (by chance) in the frame of the press, once the fighter
+    // stands; both fighters may carry the same name, so a blow counts only in step with a press.
+    const blows = b.trace.filter((e) => e.ev === 'trigger' && (e.name === 'FistAttack' || e.name === 'LegKick') &&
+      attackPresses.some((p) => e.f >= p.f && e.f <= p.f + 2));
+    assert.ok(blows.length >= 3, `the taps threw ${blows.length} punches or kicks`);
     const hits = b.trace.filter((e) => e.ev === 'hit');
     assert.ok(hits.length >= 1, 'after walking in and punching, no blow landed');
   } finally {
@@ -110,31 +109,43 @@ test('the store survives a reload and a second browser start on the same profile
   // Every key of the store's files (the database and its write-ahead log) as the page sees them.
   const storedText = `(() => { let s = ''; for (const f of ['settings.db', 'settings.db-wal']) {
       try { s += new TextDecoder('latin1').decode(FS.readFile('/data/' + f)); } catch (e) {} } return s; })()`;
+  const menu = `${base}?scene=FirstScene&trace=console`;
+  // As a player: the menu's Settings, then a tap on the sound switch; the switch's write is what comes back.
+  const switchSound = async (b) => {
+    await b.touchEmulation();
+    await b.tapObject('SettingsBtn');
+    await b.event('scene', (e) => e.name === 'Settings', 20000);
+    const before = b.trace.length;
+    await b.tapObject('volumebtn');
+    return b.until('the sound switch to be stored',
+      () => b.trace.slice(before).find((e) => e.ev === 'store' && e.key === 'SoundOFFON'), 20000);
+  };
   try {
     let written;
     let b = await Browser.launch({ profile, width: W, height: H });
     try {
-      await b.open(`${base}?trace=console`);
+      await b.open(menu);
       await inGame(b);
-      await b.event('store', () => true, 40000);
+      written = await switchSound(b);
       await sleep(1500);  // the copy to the browser's storage follows the commit
-      written = b.trace.filter((e) => e.ev === 'store');
-      await b.open(`${base}?trace=console`);
+      await b.open(menu);
       await inGame(b);
       const text = await b.eval(storedText);
-      for (const e of written) assert.ok(text.includes(e.key), `after a reload the store lost "${e.key}"`);
+      assert.ok(text.includes(written.key) && text.includes(written.value),
+        `after a reload the store lost ${written.key}=${written.value}`);
     } finally {
       await b.close();
     }
     b = await Browser.launch({ profile, width: W, height: H });
     try {
-      await b.open(`${base}?trace=console`);
+      await b.open(menu);
       await inGame(b);
       const text = await b.eval(storedText);
-      for (const e of written) {
-        assert.ok(text.includes(e.key), `after the browser restarted the store lost "${e.key}"`);
-        if (e.type === 'string') assert.ok(text.includes(e.value), `"${e.key}" lost its value "${e.value}"`);
-      }
+      assert.ok(text.includes(written.key) && text.includes(written.value),
+        `after the browser restarted the store lost ${written.key}=${written.value}`);
+      // The game itself read it back: the switch turns the other way now.
+      const again = await switchSound(b);
+      assert.notEqual(again.value, written.value, `the sound switch did not start from the stored "${written.value}"`);
       const problems = b.console.filter((c) => /saved progress could not be read|could not save settings/.test(c.text));
       assert.deepEqual(problems, [], 'the store reported a problem');
     } finally {
@@ -142,6 +153,44 @@ test('the store survives a reload and a second browser start on the same profile
     }
   } finally {
     fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('the store address opens a tab of its own; the game stands still while its tab is hidden', { timeout: 90000 }, async () => {
+  const b = await Browser.launch({ width: W, height: H });
+  try {
+    const { Target } = b.client;
+    await Target.setDiscoverTargets({ discover: true });
+    const opened = [];
+    Target.targetCreated(({ targetInfo }) => { if (targetInfo.type === 'page') opened.push(targetInfo.targetId); });
+    await b.open(`${base}?scene=FirstScene&trace=console`);
+    await inGame(b);
+    const [game] = (await Target.getTargets()).targetInfos.filter((t) => t.type === 'page' && !opened.includes(t.targetId));
+    // The way a player goes (the first tap of a page also asks for the full screen, which uses up that tap's
+    // right to open a tab).
+    await b.touchEmulation();
+    await b.tapObject('AboutUsBtn');
+    await b.event('scene', (e) => e.name === 'AboutUs', 20000);
+    await b.tapObject('rateButton');
+    await b.event('url', () => true, 10000);
+    // The new tab is in front now: a browser names the address it was asked for, even where it cannot load.
+    const store = await b.until('a new tab for the store', async () => (await Target.getTargets()).targetInfos
+      .find((t) => opened.includes(t.targetId) && /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/.test(t.url)), 10000);
+    await b.until('the game\'s tab to be hidden', () => b.eval('document.hidden'), 10000);
+    const audio = 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"';
+    const still = await b.eval('zanfray.gameTime()');
+    await sleep(1500);
+    assert.equal(await b.eval('zanfray.gameTime()'), still, 'the game ran on in a hidden tab');
+    assert.notEqual(await b.eval(audio), 'running', 'the sound played on in a hidden tab');
+    await Target.closeTarget({ targetId: store.targetId });
+    await Target.activateTarget({ targetId: game.targetId });
+    await b.until('the game\'s tab to be shown again', async () => !(await b.eval('document.hidden')), 10000);
+    await b.until('the game to go on', async () => (await b.eval('zanfray.gameTime()')) > still, 10000);
+    const afterReturn = await b.eval('zanfray.gameTime()');
+    assert.ok(afterReturn - still < 1, `the time away counted as game time (${(afterReturn - still).toFixed(2)} s)`);
+    assert.equal(b.trace.filter((e) => e.ev === 'scene').pop().name, 'AboutUs', 'the game left the about screen');
+  } finally {
+    await b.close();
   }
 });
 
