@@ -14,9 +14,9 @@ class MixLimiter {
 public:
     /// Levels are linear, 1 = full scale.
     struct Def {
-        float makeup = 1.0f;    // gain applied first (the mixer's headroom given back)
-        float knee = 0.7f;      // below this the stage is transparent (about -3 dBFS)
-        float ceiling = 0.95f;  // never exceeded (about -0.45 dBFS)
+        float makeup = 1.0f;           // gain applied first (the mixer's headroom given back)
+        float knee = 0.7f;             // below this the stage is transparent (about -3 dBFS)
+        float ceiling = 0.95f;         // never exceeded (about -0.45 dBFS)
         double holdSeconds = 0.015;    // longer than half a period of the lowest bass, so it does not ripple
         double releaseSeconds = 0.12;  // time constant of the gain's recovery
         int sampleRate = 44100;
@@ -35,8 +35,8 @@ private:
     float curve(float level) const;
 
     Def m_def;
-    float m_scale;        // makeup per 16-bit step
-    float m_release;      // per-frame decay of the followed peak
+    float m_scale;    // makeup per 16-bit step
+    float m_release;  // per-frame decay of the followed peak
     int m_holdFrames;
     float m_envelope = 0.0f;
     int m_hold = 0;
