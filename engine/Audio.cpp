@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
+#include "engine/MixLimiter.h"
 #include "engine/OggVorbis.h"
 #include "engine/Trace.h"
 #include "engine/World.h"
@@ -29,6 +30,10 @@ constexpr double kTimeEpsilon = 1e-9;
 constexpr int kMixerChannels = 32;
 constexpr int kChunkSize = 1024;
 constexpr int kBytesPerFrame = Pcm::kChannels * static_cast<int>(sizeof(std::int16_t));
+// SDL_mixer sums the channels in 16 bits and saturates there, before any later stage could help. Every
+// channel is mixed a quarter as loud (12 dB of headroom: four sounds at full scale still sum without
+// saturating) and the limiter at the end of the mix gives the level back.
+constexpr int kChannelFullVolume = MIX_MAX_VOLUME / 4;
 
 std::atomic<std::uint64_t> g_nextClipId{1};
 std::atomic<long long> g_generatorRuns{0};
@@ -45,11 +50,18 @@ struct Mixer {
     std::vector<bool> used;
     std::vector<OffsetChunk> offsets;  // per channel: a chunk starting inside a clip, freed when replaced
     std::unordered_map<std::uint64_t, Mix_Chunk*> chunks;
+    MixLimiter limiter{{.makeup = static_cast<float>(MIX_MAX_VOLUME) / kChannelFullVolume}};  // audio thread
 };
 
 Mixer& mixer() {
     static Mixer* m = new Mixer;
     return *m;
+}
+
+void SDLCALL limitMix(void* limiter, Uint8* stream, int length) {
+    // The device is 16-bit stereo (opened with no changes allowed), so the stream is whole frames of it.
+    static_cast<MixLimiter*>(limiter)->process(reinterpret_cast<std::int16_t*>(stream),
+                                               static_cast<std::size_t>(length) / kBytesPerFrame);
 }
 
 bool validChannel(int channel) {
@@ -342,6 +354,8 @@ bool AudioSystem::open() {
         return false;
     }
     Mix_AllocateChannels(kMixerChannels);
+    m.limiter.reset();
+    Mix_SetPostMix(limitMix, &m.limiter);
     m.used.assign(kMixerChannels, false);
     m.offsets.assign(kMixerChannels, {});
     m.open = true;
@@ -359,6 +373,7 @@ void AudioSystem::close() {
     m.chunks.clear();
     m.used.clear();
     m.offsets.clear();
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     m.open = false;
 }
@@ -429,7 +444,7 @@ void AudioSystem::pauseChannel(int channel, bool paused) {
 
 void AudioSystem::setChannelVolume(int channel, float volume) {
     if (!validChannel(channel)) return;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * kChannelFullVolume)));
 }
 
 void AudioSystem::forgetClip(std::uint64_t clipId) {

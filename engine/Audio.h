@@ -104,7 +104,8 @@ private:
 class AudioSystem {
 public:
     /// Opens the audio device (44100 Hz, S16, stereo, 32 channels); returns false (and logs) when there is
-    /// none; the game goes on silently.
+    /// none; the game goes on silently. The channels are mixed with headroom and the sum passes a limiter
+    /// (MixLimiter), so no overlap of sounds reaches full scale.
     static bool open();
     /// Stops every channel, frees the mixer's copies of the clips and closes the device.
     static void close();
