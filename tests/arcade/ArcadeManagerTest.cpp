@@ -235,9 +235,13 @@ TEST_F(ArcadeManagerTest, LadderMusicFollowsTheStateTheSoundSettingAndTheIntrodu
         enter();
         EXPECT_EQ(clipsPlayedBy("ArcadeManager"), c.clips);
         for (const std::string& line : traced("play"))
-            if (line.find("ArcadeManager") != std::string::npos) EXPECT_NE(line.find("\"loop\":true"), std::string::npos);
+            if (line.find("ArcadeManager") != std::string::npos) {
+                EXPECT_NE(line.find("\"loop\":true"), std::string::npos);
+            }
         // Sound off silences the music only: a complete ladder still reports.
-        if (c.complete) EXPECT_EQ(reports().size(), 4u);
+        if (c.complete) {
+            EXPECT_EQ(reports().size(), 4u);
+        }
     }
 }
 

@@ -37,11 +37,15 @@ TEST(ShortestDecimal, MatchesToCharsOnRandomBitPatternsAndGameScaleValues) {
         std::uint64_t bits = rng();
         double d;
         std::memcpy(&d, &bits, sizeof d);
-        if (std::isfinite(d)) ASSERT_EQ(ShortestDecimal::of(d), reference(d)) << "bits " << bits;
+        if (std::isfinite(d)) {
+            ASSERT_EQ(ShortestDecimal::of(d), reference(d)) << "bits " << bits;
+        }
         const auto fbits = static_cast<std::uint32_t>(bits >> 32);
         float f;
         std::memcpy(&f, &fbits, sizeof f);
-        if (std::isfinite(f)) ASSERT_EQ(ShortestDecimal::of(f), reference(f)) << "bits " << fbits;
+        if (std::isfinite(f)) {
+            ASSERT_EQ(ShortestDecimal::of(f), reference(f)) << "bits " << fbits;
+        }
         // Positions, times and speeds as the trace carries them.
         const double game = std::uniform_real_distribution<double>(-2000.0, 2000.0)(rng);
         ASSERT_EQ(ShortestDecimal::of(game), reference(game));
