@@ -66,7 +66,7 @@ std::string knownScenes(const engine::Engine& engine) {
 }
 
 // Exit code of a run whose --screenshot could not be written.
-constexpr int kScreenshotFailed = 4;
+[[maybe_unused]] constexpr int kScreenshotFailed = 4;  // the browser run has no screenshot at exit
 
 // Half a headless frame, so --quit-after 1 is exactly 60 frames of 1/60 s.
 constexpr double kTimeSlack = 1.0 / 120.0;
