@@ -6,6 +6,7 @@
 #include "engine/World.h"
 
 #include "audio/GameUtils.h"
+#include "audio/SoundSetting.h"
 #include "content/sound/SynthPrefetch.h"
 #include "data/SceneNames.h"
 #include "data/SettingsStore.h"
@@ -53,12 +54,5 @@ void BackGroundMusic::update() {
         gameObject().world().destroy(gameObject());
         return;
     }
-    if (!SettingsStore::HasKey(StoredKeys::soundOFFON)) return;
-    const std::string sound = SettingsStore::GetString(StoredKeys::soundOFFON);
-    engine::AudioSource* source = audio();
-    if (!source) return;
-    if (sound == StoredKeys::off && source->isPlaying())
-        GameUtils::stopsound(source);
-    else if (sound == StoredKeys::on && !source->isPlaying())
-        GameUtils::playSoundBackGround(menu, source);
+    SoundSetting::follow(audio(), menu);
 }
