@@ -23,30 +23,12 @@ using tracelines::findFrom;
 using tracelines::has;
 using tracelines::lines;
 
-class ArcadeE2ETest : public ::testing::Test {
+class ArcadeE2ETest : public binaryrun::GameRunTest {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "zanfray-arcade-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
-        dataDir = root / "data";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
 
     int play(const std::string& script) {
-        binaryrun::writeFile(root / "script.txt", script);
-        std::vector<std::string> args = {ZANFRAY_BINARY, "--headless",   "--data-dir", dataDir.string(),
-                                         "--scene",      "ArcadeScene",  "--seed",     "11",
-                                         "--autoplay",   "--script",     (root / "script.txt").string(),
-                                         "--trace",      (root / "trace.jsonl").string()};
-        return binaryrun::run(std::move(args), root / "out.txt", root / "err.txt");
+        return GameRunTest::play(script, {"--scene", "ArcadeScene", "--seed", "11", "--autoplay"});
     }
-
-    fs::path root;
-    fs::path dataDir;
 };
 
 TEST_F(ArcadeE2ETest, TheLastFightOfACampaignIsWonAndTheLadderCompletes) {

@@ -21,21 +21,7 @@ using binaryrun::readFile;
 using tracelines::anyHas;
 using tracelines::linesWith;
 
-class ChooseScreensE2ETest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "zanfray-choose-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
-        dataDir = root / "data";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
-    fs::path dataDir;
-};
+class ChooseScreensE2ETest : public binaryrun::GameRunTest {};
 
 TEST_F(ChooseScreensE2ETest, FromTheMenuTappingThroughTheThreeScreensStartsTheChosenMatch) {
     {
@@ -68,12 +54,8 @@ TEST_F(ChooseScreensE2ETest, FromTheMenuTappingThroughTheThreeScreensStartsTheCh
         "until match 10\n"
         "frames 3\n"
         "quit\n";
-    binaryrun::writeFile(root / "script.txt", script);
     // No --scene: the run opens with the start-up movie and reaches the menu as a player would.
-    const int code = binaryrun::run({ZANFRAY_BINARY, "--headless", "--data-dir", dataDir.string(), "--script",
-                                     (root / "script.txt").string(), "--trace",
-                                     (root / "trace.jsonl").string()},
-                                    root / "out.txt", root / "err.txt");
+    const int code = play(script);
     const std::string trace = readFile(root / "trace.jsonl");
     ASSERT_EQ(code, 0) << readFile(root / "err.txt");
 

@@ -13,7 +13,6 @@
 #include "tests/support/BinaryRun.h"
 #include "tests/support/TraceLines.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -59,35 +58,8 @@ std::string joined(const std::vector<std::string>& steps) {
     return out;
 }
 
-class FrontDoorE2ETest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "zanfray-frontdoor-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
-        dataDir = root / "data";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-
-    /// Runs the binary headless from its start-up scene (no --scene) on `script`; returns the exit code.
-    int play(const std::string& script, std::vector<std::string> extra = {}) {
-        binaryrun::writeFile(root / "script.txt", script);
-        std::vector<std::string> args = {ZANFRAY_BINARY, "--headless",
-                                         "--data-dir",   dataDir.string(),
-                                         "--script",     (root / "script.txt").string(),
-                                         "--trace",      (root / "trace.jsonl").string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return binaryrun::run(std::move(args), root / "out.txt", root / "err.txt");
-    }
-    std::vector<std::string> trace() const { return tracelines::lines(readFile(root / "trace.jsonl")); }
-    std::string err() const { return readFile(root / "err.txt"); }
-
-    fs::path root;
-    fs::path dataDir;
-};
+// Runs start from the start-up scene (no --scene), as a player's do.
+class FrontDoorE2ETest : public binaryrun::GameRunTest {};
 
 TEST_F(FrontDoorE2ETest,
        AFreshInstallGoesFromTheMovieThroughTheCampaignIntroductionToTheLadderAndItsFirstFight) {

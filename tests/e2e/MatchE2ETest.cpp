@@ -19,31 +19,13 @@ using binaryrun::readFile;
 
 using tracelines::linesWith;
 
-class MatchE2ETest : public ::testing::Test {
+class MatchE2ETest : public binaryrun::GameRunTest {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "zanfray-match-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
-        dataDir = root / "data";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
 
     /// Runs the binary headless on `script` with a trace; returns the exit code.
     int play(const std::string& script, const std::string& seed) {
-        binaryrun::writeFile(root / "script.txt", script);
-        std::vector<std::string> args = {ZANFRAY_BINARY,    "--headless", "--data-dir", dataDir.string(),
-                                         "--scene",         "GameScene",  "--seed",     seed,
-                                         "--script",        (root / "script.txt").string(),
-                                         "--trace",         (root / "trace.jsonl").string()};
-        return binaryrun::run(std::move(args), root / "out.txt", root / "err.txt");
+        return GameRunTest::play(script, {"--scene", "GameScene", "--seed", seed});
     }
-
-    fs::path root;
-    fs::path dataDir;
 };
 
 TEST_F(MatchE2ETest, APlayerWinsANormalMatchByAttacksAndTheEndPanelShows) {

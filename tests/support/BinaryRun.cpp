@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/TraceLines.h"
+
 namespace binaryrun {
 
 std::string readFile(const std::filesystem::path& path) {
@@ -38,5 +40,30 @@ int run(std::vector<std::string> args, const std::filesystem::path& outPath, con
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+void GameRunTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zanfray-run-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    dataDir = root / "data";
+}
+
+void GameRunTest::TearDown() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+
+int GameRunTest::play(const std::string& script, const std::vector<std::string>& extra) {
+    writeFile(root / "script.txt", script);
+    std::vector<std::string> args = {ZANFRAY_BINARY, "--headless", "--data-dir", dataDir.string(),
+                                     "--script", (root / "script.txt").string(), "--trace",
+                                     (root / "trace.jsonl").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run(std::move(args), root / "out.txt", root / "err.txt");
+}
+
+std::string GameRunTest::traceText() const { return readFile(root / "trace.jsonl"); }
+std::vector<std::string> GameRunTest::trace() const { return tracelines::lines(traceText()); }
+std::string GameRunTest::err() const { return readFile(root / "err.txt"); }
 
 }  // namespace binaryrun
