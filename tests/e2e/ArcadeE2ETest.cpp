@@ -13,7 +13,6 @@
 #include "tests/support/BinaryRun.h"
 #include "tests/support/TraceLines.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 

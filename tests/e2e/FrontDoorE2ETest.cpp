@@ -14,6 +14,8 @@
 #include "tests/support/TraceLines.h"
 
 
+namespace fs = std::filesystem;
+
 namespace {
 
 using binaryrun::readFile;
