@@ -65,6 +65,8 @@ Engine::~Engine() {
 
 Engine* Engine::current() { return g_current; }
 
+void Engine::directSoftwarePresent() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
+
 bool Engine::init() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -91,8 +93,16 @@ bool Engine::init() {
             debugLog(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
             return false;
         }
+        // The software renderer draws into the window's own pixels; showing those through a GPU texture
+        // (SDL's default) only adds a copy a frame, a GL driver's start-up and its memory. A player's
+        // SDL_FRAMEBUFFER_ACCELERATION still wins: the environment overrides a hint set here.
+        const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (driver && SDL_strcasecmp(driver, "software") == 0) directSoftwarePresent();
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!m_renderer) {
+            directSoftwarePresent();
+            m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &m_width, &m_height);
         AudioSystem::open();
         Input::openControllers();

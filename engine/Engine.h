@@ -106,6 +106,8 @@ public:
     std::function<void()> afterPhysicsStep;
 
 private:
+    /// Asks SDL to show a software renderer's frames straight on the window (before that renderer exists).
+    static void directSoftwarePresent();
     void doLoad(const std::string& name);
     /// Makes what the scene's objects hold (ContentPreparer); after a load and after its first starts.
     void prepareContent();
