@@ -38,6 +38,21 @@ public:
     /// prepares it. Hidden objects are left out (a scene holds many it may never show); a component that
     /// will show some later adds them itself (collectTree).
     static PrepareStats prepareWorld(const World& world, SDL_Renderer* renderer, bool pictures, bool sound);
+
+    /// Gathers what the active objects of `world` hold, as prepareWorld() would prepare it.
+    static void collectWorld(const World& world, ContentList& out);
+
+    /// Queues the pictures of `content` not made yet to be drawn ahead of need on at most two background
+    /// threads of the lowest priority, so a later prepare() finds them drawn and only uploads them. Returns
+    /// at once; with no worker threads it does nothing. A prepare() holds the queue while it runs (its own
+    /// workers take what it needs). Game thread only.
+    static void prepareAhead(const ContentList& content);
+    /// Pictures queued ahead and not yet drawn (or being drawn).
+    static std::size_t aheadPending();
+    /// Blocks until the queue ahead is drawn (tests, benchmarks).
+    static void finishAhead();
+    /// Drops what is queued ahead and joins its threads (the engine's shutdown).
+    static void stopAhead();
 };
 
 }  // namespace engine

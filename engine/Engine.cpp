@@ -9,6 +9,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Audio.h"
+#include "engine/ContentList.h"
 #include "engine/ContentPreparer.h"
 #include "engine/FrameLog.h"
 #include "engine/Input.h"
@@ -44,6 +45,7 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+    ContentPreparer::stopAhead();  // its threads draw pictures this engine's scenes hold
     Movie::stop();  // its picture lives on this engine's renderer
     m_world->clear();
     m_ctx.reset();
@@ -163,6 +165,27 @@ void Engine::prepareContent() {
     ContentPreparer::prepareWorld(*m_world, m_renderer, pictures, sound);
 }
 
+void Engine::prepareScenesAhead(const std::vector<std::string>& names) {
+    if (m_config.headless && !m_config.prepareContent) return;
+    if (ContentPreparer::threadCount() <= 0) return;
+    for (const std::string& name : names)
+        if (hasScene(name) && m_scenesGathered.insert(name).second) m_scenesAhead.push_back(name);
+}
+
+void Engine::gatherSceneAhead() {
+    if (m_scenesAhead.empty() || m_loadedThisFrame) return;
+    const std::string name = m_scenesAhead.front();
+    m_scenesAhead.erase(m_scenesAhead.begin());
+    ContentList content;
+    {
+        // Never awoken or started: the scratch scene touches nothing outside itself and ends unseen.
+        World scratch;
+        m_scenes[name](scratch);
+        ContentPreparer::collectWorld(scratch, content);
+    }
+    ContentPreparer::prepareAhead(content);
+}
+
 void Engine::pollEvents() {
     if (!m_sdlUp) return;
     // Mouse positions come in window points; the screen is measured in renderer pixels (high DPI).
@@ -235,6 +258,7 @@ void Engine::runFrame(float dt) {
     dt = std::isnan(dt) ? 0.0f : std::clamp(dt, 0.0f, kMaxFrame);
     ++m_frame;
     m_time += dt;
+    m_loadedThisFrame = false;
     m_deltaTime = dt;
 
     // (1) input; key and button edges act here, before the physics, as a pointer press does
@@ -249,6 +273,7 @@ void Engine::runFrame(float dt) {
         if (Movie::playing()) {
             Movie::frame(dt, *m_ctx);
             if (!m_config.headless) SDL_RenderPresent(m_renderer);
+            gatherSceneAhead();
             Input::beginFrame();
             return;
         }
@@ -291,6 +316,7 @@ void Engine::runFrame(float dt) {
     if (!load.empty()) doLoad(load);
     // (8) render (headless renders only for screenshots)
     if (!m_config.headless) render();
+    gatherSceneAhead();
     Input::beginFrame();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,13 @@ public:
     /// Builds the scene now (start-up): objects awake in creation order, start at the next frame.
     void loadSceneNow(const std::string& name);
     const std::string& activeScene() const { return m_activeScene; }
+    /// Gathers the named scenes' pictures ahead of their first load: one scene a frame is built into a
+    /// scratch world (its objects never awake or start) and what its active objects show is queued to be
+    /// drawn on idle cores (ContentPreparer::prepareAhead). A scene is gathered once a run; unknown names
+    /// are skipped. Nothing happens headless unless the config prepares content.
+    void prepareScenesAhead(const std::vector<std::string>& names);
+    /// Scenes asked for by prepareScenesAhead and not gathered yet.
+    std::size_t scenesAheadPending() const { return m_scenesAhead.size(); }
 
     // --- time ---
     double time() const { return m_time; }           ///< game seconds since start
@@ -111,6 +119,8 @@ private:
     void doLoad(const std::string& name);
     /// Makes what the scene's objects hold (ContentPreparer); after a load and after its first starts.
     void prepareContent();
+    /// Gathers the next scene asked for ahead (one a frame, never in a load's frame).
+    void gatherSceneAhead();
 
     EngineConfig m_config;
     std::unique_ptr<World> m_world;
@@ -118,6 +128,8 @@ private:
     std::map<std::string, SceneBuilder> m_scenes;
     std::string m_activeScene;
     std::string m_pendingScene;
+    std::vector<std::string> m_scenesAhead;     // asked for ahead, in order
+    std::set<std::string> m_scenesGathered;     // asked for once already
     double m_time = 0.0;
     float m_deltaTime = 1.0f / 60.0f;
     float m_accumulator = 0.0f;

@@ -62,7 +62,8 @@ private:
     std::shared_ptr<const Pixmap> ensurePixels() const;
 
     std::string m_name;
-    mutable std::mutex m_mutex;  // guards the pixels, size and pivot against a worker's prepare()
+    mutable std::mutex m_mutex;      // guards the pixels, size and pivot against a worker's prepare()
+    mutable std::mutex m_drawMutex;  // held while the generator runs (taken before m_mutex, never after)
     mutable std::shared_ptr<const Pixmap> m_pixels;
     PivotedDraw m_draw;
     mutable bool m_made = false;

@@ -18,6 +18,10 @@ bool FirstSceneManager::shown(const engine::Handle& o) {
 }
 
 void FirstSceneManager::start() {
+    // While the menu waits for a choice, the screens it leads to are drawn on idle cores (once a run).
+    if (engine::Engine* running = engine::Engine::current())
+        running->prepareScenesAhead({SceneNames::chooseACharacter, SceneNames::chooseOponent,
+                                     SceneNames::chooseBackground, SceneNames::arcadeScene});
     show(loadingText, false);
     show(leaderbord, true);
     onevsoneenabletext = false;

@@ -30,6 +30,11 @@ IntroVideoCoding::Routine IntroVideoCoding::streamvideo(const std::string& name)
                 // Full screen over black, no controls, not cancelled by touch; a file that cannot play logs
                 // and the routine goes on to the menu.
                 engine::Movie::play(name);
+                // The menu and the screens it leads to are drawn on idle cores while the movie plays.
+                if (engine::Engine* running = engine::Engine::current())
+                    running->prepareScenesAhead({SceneNames::firstScene, SceneNames::chooseACharacter,
+                                                 SceneNames::chooseOponent, SceneNames::chooseBackground,
+                                                 SceneNames::arcadeScene});
                 return true;
             case 1:
                 return true;

@@ -41,14 +41,17 @@ SpriteRef cached(const std::string& key, const std::function<SpriteRef()>& make)
     return cache[key] = make();
 }
 
-// A small picture drawn at once (cheap), or a large one drawn when first shown.
-SpriteRef drawn(const std::string& name, int w, int h, const std::function<void(VectorArt&)>& paint) {
+// A picture drawn when a load prepares it (on a worker) or when first shown, never while a screen is built.
+// `paint` is kept by the sprite and may run on a worker thread: it captures by value only.
+SpriteRef drawn(const std::string& name, int w, int h, std::function<void(VectorArt&)> paint) {
     return cached(name, [&] {
-        VectorArt art;
-        paint(art);
-        Pixmap px(w, h);
-        art.render(px, pixelSpace(h));
-        return engine::Sprite::fromPixmap(name, std::make_shared<const Pixmap>(std::move(px)));
+        return engine::Sprite::fromGenerator(name, [w, h, paint = std::move(paint)] {
+            VectorArt art;
+            paint(art);
+            Pixmap px(w, h);
+            art.render(px, pixelSpace(h));
+            return px;
+        });
     });
 }
 
