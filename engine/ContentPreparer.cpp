@@ -147,7 +147,8 @@ PrepareStats ContentPreparer::prepare(const ContentList& content, SDL_Renderer* 
     // Clips first: a music piece is the longest single job, so it starts while pictures fill the others.
     if (sound)
         for (const auto& clip : content.clips())
-            if (!clip->prepared()) {
+            // A clip made on a thread of its own is not waited for: whoever plays it starts it when it is ready.
+            if (!clip->prepared() && clip->ready()) {
                 (clip->workerSafe() ? workerJobs : gameJobs).push_back(Job{nullptr, clip.get()});
                 ++stats.clips;
             }

@@ -32,7 +32,8 @@ public:
     static void collectTree(const GameObject& root, ContentList& out);
 
     /// Makes every picture (when `pictures`) and every clip (when `sound`) of `content` that was not made
-    /// before; uploads each picture to `renderer` when there is one. Game thread only.
+    /// before, but for clips still being made elsewhere (AudioClip::ready), which it does not wait for;
+    /// uploads each picture to `renderer` when there is one. Game thread only.
     static PrepareStats prepare(const ContentList& content, SDL_Renderer* renderer, bool pictures, bool sound);
     /// Gathers what every live object of `world` that is active holds (Component::collectContent) and
     /// prepares it. Hidden objects are left out (a scene holds many it may never show); a component that
