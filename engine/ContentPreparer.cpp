@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -14,6 +15,9 @@
 #if defined(__linux__)
 #include <pthread.h>
 #include <sched.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 #include "engine/Audio.h"
@@ -28,6 +32,9 @@ namespace engine {
 namespace {
 
 constexpr int kMaxDefaultThreads = 6;
+// Heaps the C library may make in all (the game thread's included): enough that workers rarely wait on each
+// other's allocations, few enough that what they free is reused.
+constexpr int kWorkerHeaps = 2;
 
 int defaultThreads() {
 #ifdef __EMSCRIPTEN__
@@ -126,6 +133,23 @@ struct AheadHold {
 };
 
 }  // namespace
+
+void ContentPreparer::limitWorkerHeaps() {
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        const char* set = std::getenv("MALLOC_ARENA_MAX");
+        if (!set || !*set) mallopt(M_ARENA_MAX, kWorkerHeaps);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
+void ContentPreparer::releaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 void ContentPreparer::setThreadCount(int threads) { g_threads = std::max(0, threads); }
 

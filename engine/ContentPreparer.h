@@ -28,6 +28,14 @@ public:
     static void setThreadCount(int threads);
     static int threadCount();
 
+    /// Caps the heaps the C library makes for threads (one each, by default, up to eight a core), so the
+    /// workers' drawing and synthesis reuse a few instead of leaving memory in many. Call before any thread
+    /// starts; the engine's constructor does. A MALLOC_ARENA_MAX in the environment wins.
+    static void limitWorkerHeaps();
+    /// Gives the pages freed in every heap back to the system (the pixels and working buffers a load's
+    /// workers made and dropped). After a load; a few milliseconds.
+    static void releaseFreedMemory();
+
     /// Adds what `root` and all its descendants hold, hidden ones included (a panel shown later).
     static void collectTree(const GameObject& root, ContentList& out);
 

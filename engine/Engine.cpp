@@ -36,6 +36,7 @@ constexpr int kFirstFingerId = 1000000;
 Engine::Engine(EngineConfig config)
     : m_config(std::move(config)), m_width(m_config.width), m_height(m_config.height) {
     g_current = this;
+    ContentPreparer::limitWorkerHeaps();
     m_world = std::make_unique<World>();
     m_physics = std::make_unique<Physics>(*m_world);
     m_world->setClock([this] { return m_time; });
@@ -163,6 +164,7 @@ void Engine::prepareContent() {
     const bool sound = AudioSystem::isOpen();
     if (!pictures && !sound) return;
     ContentPreparer::prepareWorld(*m_world, m_renderer, pictures, sound);
+    ContentPreparer::releaseFreedMemory();
 }
 
 void Engine::prepareScenesAhead(const std::vector<std::string>& names) {
