@@ -7,6 +7,7 @@
 #include "data/SceneNames.h"
 #include "data/SettingsStore.h"
 #include "data/StoredKeys.h"
+#include "frontend/MenuScenes.h"
 
 void FirstSceneManager::show(const engine::Handle& o, bool on) {
     if (engine::GameObject* g = o.get()) g->setActive(on);
@@ -18,7 +19,9 @@ bool FirstSceneManager::shown(const engine::Handle& o) {
 }
 
 void FirstSceneManager::start() {
-    // While the menu waits for a choice, the screens it leads to are drawn on idle cores (once a run).
+    // While the menu waits for a choice, the screens it leads to are drawn on idle cores (once a run), and
+    // the campaign's theme is made.
+    MenuScenes::prefetchThemes();
     if (engine::Engine* running = engine::Engine::current())
         running->prepareScenesAhead({SceneNames::chooseACharacter, SceneNames::chooseOponent,
                                      SceneNames::chooseBackground, SceneNames::arcadeScene});
