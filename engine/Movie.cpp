@@ -19,8 +19,10 @@ Movie::Rect Movie::fillRect(int mw, int mh, int sw, int sh) {
 // The desktop plays movies with FFmpeg; the web build brings its own playback (a video element).
 #ifndef __EMSCRIPTEN__
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -51,6 +53,7 @@ struct Playback {
     unsigned textureGeneration = 0;
     int textureW = 0;
     int textureH = 0;
+    std::future<Pcm> soundComing;  // the sound track, decoded on a worker while the first pictures show
     ClipRef sound;
     int channel = -1;
     std::uint64_t channelEpoch = 0;
@@ -95,6 +98,19 @@ void finish() {
     if (!g_playing) return;
     const std::unique_ptr<Playback> ended = std::move(g_playing);
     Trace::event("movie", {{"phase", "end"}, {"file", ended->file}, {"frames", ended->shown}});
+}
+
+// Starts the sound track at the movie's clock once its decoding is done.
+void startSoundWhenDecoded(Playback& movie) {
+    if (!movie.soundComing.valid() ||
+        movie.soundComing.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    Pcm pcm = movie.soundComing.get();
+    if (pcm.frames() == 0 || !AudioSystem::isOpen()) return;
+    movie.sound = AudioClip::fromPcm(movie.file, std::move(pcm));
+    movie.channel = AudioSystem::acquireChannel();
+    movie.channelEpoch = AudioSystem::epoch();
+    if (movie.channel >= 0) AudioSystem::playOnChannel(movie.channel, *movie.sound, false, movie.clock, 1.0f);
 }
 
 void draw(Playback& movie, RenderContext& ctx) {
@@ -156,15 +172,15 @@ bool Movie::play(const std::string& file) {
     movie->file = file;
     std::string why;
     if (!movie->decoder.open(path, why)) return fail(file, why);
-    // Headless there is no audio device, so the sound track is not even decoded.
+    // Headless there is no audio device, so the sound track is not even decoded. With one, it is decoded
+    // beside the first pictures (the first frame does not wait for it) and joins in at the movie's clock.
     if (AudioSystem::isOpen()) {
-        Pcm pcm = MovieDecoder::decodeSound(path);
-        if (pcm.frames() > 0) {
-            movie->sound = AudioClip::fromPcm(file, std::move(pcm));
-            movie->channel = AudioSystem::acquireChannel();
-            movie->channelEpoch = AudioSystem::epoch();
-            if (movie->channel >= 0)
-                AudioSystem::playOnChannel(movie->channel, *movie->sound, false, 0.0, 1.0f);
+        try {
+            movie->soundComing = std::async(std::launch::async, [path] { return MovieDecoder::decodeSound(path); });
+        } catch (const std::system_error&) {
+            std::promise<Pcm> now;  // no thread to spare: decoded here
+            now.set_value(MovieDecoder::decodeSound(path));
+            movie->soundComing = now.get_future();
         }
     }
     g_playing = std::move(movie);
@@ -179,6 +195,7 @@ void Movie::stop() { finish(); }
 void Movie::frame(float dt, RenderContext& ctx) {
     if (!g_playing) return;
     Playback& movie = *g_playing;
+    startSoundWhenDecoded(movie);
     if (dt > 0.0f && std::isfinite(dt)) {
         movie.clock += dt;
         const int moved = movie.decoder.advanceTo(movie.clock);
