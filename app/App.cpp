@@ -22,6 +22,7 @@
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/Trace.h"
+#include "frontend/IntroVideoCoding.h"
 #include "match/PlayerBot.h"
 
 namespace {
@@ -145,6 +146,8 @@ int App::run(const std::vector<std::string>& args) {
         store.reset();
     };
 
+    // The movie's decoder starts beside the window and the renderer; its first frame need not wait for both.
+    if (firstScene == startupSceneName) IntroVideoCoding::preloadMovie();
     if (!engine->init()) {
         shutdown();
         return 1;

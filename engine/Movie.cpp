@@ -25,6 +25,8 @@ Movie::Rect Movie::fillRect(int mw, int mh, int sw, int sh) {
 #include <future>
 #include <memory>
 #include <system_error>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -67,6 +69,14 @@ struct Playback {
 };
 
 std::unique_ptr<Playback> g_playing;
+
+/// A movie opened ahead of its play() on a worker (the decoder's start and first picture), while the window
+/// and the renderer start.
+struct Preloaded {
+    std::string path;
+    std::future<std::pair<std::unique_ptr<Playback>, std::string>> opening;  // the playback, or why not
+};
+std::unique_ptr<Preloaded> g_preloaded;
 
 /// Where a packaged data file lives: beside the program, one folder up (a build folder), or in the source
 /// tree. A name with a folder in it is taken as it stands (tools and tests play files of their own).
@@ -162,16 +172,44 @@ void draw(Playback& movie, RenderContext& ctx) {
 
 }  // namespace
 
+void Movie::preload(const std::string& file) {
+    if (g_preloaded || g_playing) return;
+    const std::string path = resolve(file);
+    std::error_code ec;
+    if (path.empty() || std::filesystem::file_size(path, ec) == 0 || ec) return;  // play() will tell
+    auto preloaded = std::make_unique<Preloaded>();
+    preloaded->path = path;
+    try {
+        preloaded->opening = std::async(std::launch::async, [path] {
+            auto movie = std::make_unique<Playback>();
+            std::string why;
+            if (!movie->decoder.open(path, why)) movie.reset();
+            return std::make_pair(std::move(movie), why);
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to spare: play() opens it
+    }
+    g_preloaded = std::move(preloaded);
+}
+
 bool Movie::play(const std::string& file) {
     stop();
+    std::unique_ptr<Preloaded> preloaded = std::move(g_preloaded);
     const std::string path = resolve(file);
     if (path.empty()) return fail(file, "no such file among the game's files");
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) == 0 || ec) return fail(file, "the file is empty");
-    auto movie = std::make_unique<Playback>();
-    movie->file = file;
+    std::unique_ptr<Playback> movie;
     std::string why;
-    if (!movie->decoder.open(path, why)) return fail(file, why);
+    if (preloaded && preloaded->path == path) {
+        std::tie(movie, why) = preloaded->opening.get();
+        if (!movie) return fail(file, why);
+    } else {
+        preloaded.reset();
+        movie = std::make_unique<Playback>();
+        if (!movie->decoder.open(path, why)) return fail(file, why);
+    }
+    movie->file = file;
     // Headless there is no audio device, so the sound track is not even decoded. With one, it is decoded
     // beside the first pictures (the first frame does not wait for it) and joins in at the movie's clock.
     if (AudioSystem::isOpen()) {

@@ -6,6 +6,8 @@
 #include "data/SceneNames.h"
 #include "frontend/MenuScenes.h"
 
+void IntroVideoCoding::preloadMovie() { engine::Movie::preload(kMovieFile); }
+
 void IntroVideoCoding::start() {
     if (m_begun) return;
     m_begun = true;
