@@ -296,4 +296,13 @@ void ContentPreparer::finishAhead() {
 
 void ContentPreparer::stopAhead() { ahead().stop(); }
 
+void ContentPreparer::cancelAhead() {
+    Ahead& a = ahead();
+    {
+        std::lock_guard lock(a.mutex);
+        a.queue.clear();
+    }
+    a.changed.notify_all();
+}
+
 }  // namespace engine

@@ -62,6 +62,8 @@ public:
     static void finishAhead();
     /// Drops what is queued ahead and joins its threads (the engine's shutdown).
     static void stopAhead();
+    /// Drops what is queued ahead and not started yet; the threads end on their own.
+    static void cancelAhead();
 };
 
 }  // namespace engine

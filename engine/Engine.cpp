@@ -153,6 +153,7 @@ void Engine::doLoad(const std::string& name) {
         World::BuildScope scope(*m_world);
         m_scenes[name](*m_world);
     }
+    if (!m_scenesGathered.count(name)) endScenesAhead();
     prepareContent();
     m_prepareAfterStarts = true;
     m_loadedThisFrame = true;
@@ -174,6 +175,26 @@ void Engine::prepareScenesAhead(const std::vector<std::string>& names) {
         if (hasScene(name) && m_scenesGathered.insert(name).second) m_scenesAhead.push_back(name);
 }
 
+void Engine::endScenesAhead() {
+    if (m_scenesGathered.empty()) return;
+    ContentPreparer::cancelAhead();
+    // Before the new scene is prepared, so its own pictures and the ones dropped are never held at once;
+    // what it shows of them is kept.
+    ContentList shown;
+    ContentPreparer::collectWorld(*m_world, shown);
+    const std::set<const Sprite*> keep = [&] {
+        std::set<const Sprite*> set;
+        for (const SpriteRef& sprite : shown.sprites()) set.insert(sprite.get());
+        return set;
+    }();
+    for (const std::weak_ptr<Sprite>& weak : m_drawnAhead)
+        if (const std::shared_ptr<Sprite> sprite = weak.lock(); sprite && !keep.count(sprite.get()))
+            sprite->dropUnshownPixels();
+    m_drawnAhead.clear();
+    m_scenesAhead.clear();
+    m_scenesGathered.clear();
+}
+
 void Engine::gatherSceneAhead() {
     if (m_scenesAhead.empty() || m_loadedThisFrame) return;
     const std::string name = m_scenesAhead.front();
@@ -185,6 +206,8 @@ void Engine::gatherSceneAhead() {
         m_scenes[name](scratch);
         ContentPreparer::collectWorld(scratch, content);
     }
+    for (const SpriteRef& sprite : content.sprites())
+        if (!sprite->drawn()) m_drawnAhead.push_back(sprite);
     ContentPreparer::prepareAhead(content);
 }
 

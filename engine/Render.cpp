@@ -106,6 +106,17 @@ void Sprite::prepare() const {
     ensurePixels();
 }
 
+bool Sprite::dropUnshownPixels() const {
+    if (!m_draw || m_texture) return false;
+    std::unique_lock drawing(m_drawMutex, std::try_to_lock);
+    if (!drawing.owns_lock()) return false;
+    std::lock_guard lock(m_mutex);
+    if (!m_pixels) return false;
+    m_pixels.reset();
+    m_made = false;
+    return true;
+}
+
 bool Sprite::drawn() const {
     std::lock_guard lock(m_mutex);
     return m_made;

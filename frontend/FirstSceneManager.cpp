@@ -19,12 +19,13 @@ bool FirstSceneManager::shown(const engine::Handle& o) {
 }
 
 void FirstSceneManager::start() {
-    // While the menu waits for a choice, the screens it leads to are drawn on idle cores (once a run), and
-    // the campaign's theme is made.
+    // While the menu waits for a choice, the screens it leads to (and the menu itself, for the way back) are
+    // drawn on idle cores, and the campaign's theme is made.
     MenuScenes::prefetchThemes();
     if (engine::Engine* running = engine::Engine::current())
-        running->prepareScenesAhead({SceneNames::chooseACharacter, SceneNames::chooseOponent,
-                                     SceneNames::chooseBackground, SceneNames::arcadeScene});
+        running->prepareScenesAhead({SceneNames::firstScene, SceneNames::chooseACharacter,
+                                     SceneNames::chooseOponent, SceneNames::chooseBackground,
+                                     SceneNames::arcadeScene, SceneNames::introScene});
     show(loadingText, false);
     show(leaderbord, true);
     onevsoneenabletext = false;

@@ -39,7 +39,7 @@ IntroVideoCoding::Routine IntroVideoCoding::streamvideo(const std::string& name)
                 if (engine::Engine* running = engine::Engine::current())
                     running->prepareScenesAhead({SceneNames::firstScene, SceneNames::chooseACharacter,
                                                  SceneNames::chooseOponent, SceneNames::chooseBackground,
-                                                 SceneNames::arcadeScene});
+                                                 SceneNames::arcadeScene, SceneNames::introScene});
                 return true;
             case 1:
                 return true;

@@ -291,6 +291,52 @@ TEST(EngineLoad, ScenesGatheredAheadAreDrawnOnWorkersOnlyWithThreadsAndOnlyWhatT
     ContentPreparer::setThreadCount(-1);
 }
 
+TEST(EngineLoad, ALoadOfASceneNotAskedForAheadDropsWhatWasDrawnAheadAndNotShownAndEndsTheLookAhead) {
+    ContentPreparer::setThreadCount(2);
+    EngineConfig config;
+    config.headless = true;
+    config.prepareContent = true;
+    config.width = 64;
+    config.height = 32;
+    Engine engine(config);
+    ASSERT_TRUE(engine.init());
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    const SpriteRef shared = countedSprite("shared", runs);  // shown by the fight too
+    const SpriteRef menuOnly = countedSprite("menuOnly", runs);
+    const auto show = [](World& world, const SpriteRef& sprite) {
+        world.createObject(sprite->name()).addComponent<SpriteRenderer>().sprite = sprite;
+    };
+    engine.registerScene("Shown", [](World& world) { world.createObject("only"); });
+    engine.registerScene("Menu", [=](World& world) {
+        show(world, shared);
+        show(world, menuOnly);
+    });
+    engine.registerScene("Fight", [=](World& world) { show(world, shared); });
+    engine.loadSceneNow("Shown");
+    engine.runFrame(1.0f / 60.0f);
+    engine.prepareScenesAhead({"Menu"});
+    engine.runFrame(1.0f / 60.0f);
+    ContentPreparer::finishAhead();
+    ASSERT_TRUE(menuOnly->drawn());
+    ASSERT_EQ(runs->load(), 2);
+
+    engine.loadScene("Fight");
+    engine.runFrame(1.0f / 60.0f);
+    EXPECT_EQ(runs->load(), 2) << "the fight's picture drawn ahead is kept and shown, not drawn again";
+    EXPECT_FALSE(menuOnly->drawn()) << "the picture only the menu shows gave its pixels back";
+    EXPECT_FALSE(menuOnly->holdsPixels());
+
+    engine.prepareScenesAhead({"Menu"});
+    EXPECT_EQ(engine.scenesAheadPending(), 1u) << "the look-ahead ended: the menu may be asked for again";
+    engine.runFrame(1.0f / 60.0f);  // the fight's first starts prepare what they chose: no gathering then
+    engine.runFrame(1.0f / 60.0f);
+    EXPECT_EQ(engine.scenesAheadPending(), 0u);
+    ContentPreparer::finishAhead();
+    EXPECT_TRUE(menuOnly->drawn());
+    EXPECT_EQ(runs->load(), 3);
+    ContentPreparer::setThreadCount(-1);
+}
+
 TEST_F(SoftwareTarget, AClipMadeElsewhereIsNotWaitedForUntilItIsReady) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     auto makes = std::make_shared<std::atomic<int>>(0);
