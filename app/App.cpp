@@ -26,6 +26,7 @@
 #include "engine/Store.h"
 #include "engine/Trace.h"
 #include "engine/UI.h"
+#include "frontend/IntroVideoCoding.h"
 #include "match/PlayerBot.h"
 
 namespace {
@@ -180,6 +181,8 @@ int App::run(const std::vector<std::string>& args) {
         store.reset();
     };
 
+    // The movie's decoder starts beside the window and the renderer; its first frame need not wait for both.
+    if (firstScene == startupSceneName) IntroVideoCoding::preloadMovie();
     if (!engine->init()) {
         shutdown();
         return 1;

@@ -158,6 +158,13 @@ std::shared_ptr<AudioClip> AudioClip::fromGenerator(std::string name, double dur
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::fromPending(std::string name, double duration, std::function<Pcm()> make,
+                                                  std::function<bool()> ready) {
+    auto clip = fromGenerator(std::move(name), duration, std::move(make));
+    clip->m_ready = std::move(ready);
+    return clip;
+}
+
 std::shared_ptr<AudioClip> AudioClip::fromFile(std::string name, const std::string& path) {
     std::vector<unsigned char> bytes;
     {
@@ -236,6 +243,11 @@ bool AudioClip::prepared() const {
     return m_pcm != nullptr;
 }
 
+bool AudioClip::ready() const {
+    if (prepared()) return true;
+    return !m_ready || m_ready();
+}
+
 long long AudioClip::generatorRuns() { return g_generatorRuns.load(); }
 
 const Pcm& AudioClip::pcm() const {
@@ -267,8 +279,20 @@ void AudioSource::play() {
     const double duration = clip->duration();
     if (loop && duration > 0.0 && m_time >= duration) m_time = std::fmod(m_time, duration);
     m_playing = true;
+    m_waitingForClip = false;
     Trace::event("play", {{"source", gameObject().name()}, {"clip", clip->name()}, {"loop", loop}});
     if (!AudioSystem::isOpen()) return;
+    if (!clip->ready()) {
+        // Waiting for the samples would hold the frame: the time runs on and the mixer joins in later.
+        if (hasChannel()) AudioSystem::stopChannel(m_channel);
+        m_waitingForClip = true;
+        return;
+    }
+    startWhenReady();
+}
+
+void AudioSource::startWhenReady() {
+    m_waitingForClip = false;
     if (!hasChannel()) {
         m_channel = AudioSystem::acquireChannel();
         m_channelEpoch = AudioSystem::epoch();
@@ -284,12 +308,14 @@ void AudioSource::stop() {
         "stop",
         {{"source", gameObject().name()}, {"clip", clip ? clip->name() : std::string()}, {"loop", loop}});
     m_playing = false;
+    m_waitingForClip = false;
     m_time = 0.0;
     if (hasChannel()) AudioSystem::stopChannel(m_channel);
 }
 
 void AudioSource::advance(double dt) {
     if (!m_playing) return;
+    if (m_waitingForClip && clip && clip->ready() && AudioSystem::isOpen()) startWhenReady();
     if (!clip) {  // the clip was taken away while playing
         m_playing = false;
         m_time = 0.0;

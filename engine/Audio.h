@@ -25,6 +25,11 @@ public:
     /// A clip whose PCM comes from `make` on first use; `duration` must equal the PCM's length.
     static std::shared_ptr<AudioClip> fromGenerator(std::string name, double duration,
                                                     std::function<Pcm()> make);
+    /// The same for PCM already being made elsewhere (a worker of its own): `ready` tells, without
+    /// waiting, whether `make` would return at once. Until then a load does not wait for it and a source
+    /// playing it keeps its logical time, starting in the mixer at that time once the samples are there.
+    static std::shared_ptr<AudioClip> fromPending(std::string name, double duration, std::function<Pcm()> make,
+                                                  std::function<bool()> ready);
     /// A clip from an Ogg Vorbis or WAV file (told by its first bytes; any rate/channels), its duration read
     /// from the file's headers now and its samples decoded and converted to 44100 Hz stereo S16 on first
     /// use. A missing or broken file logs one line and gives a 0.1 s silent clip of that name, so the game
@@ -40,6 +45,9 @@ public:
     void prepare() const;
     /// Whether the PCM exists.
     bool prepared() const;
+    /// Whether the PCM exists or can be had without waiting for another thread (always, but for a
+    /// fromPending clip still being made).
+    bool ready() const;
     /// Whether prepare() may run on a worker thread (a pure generator; file decoding goes through SDL).
     bool workerSafe() const { return m_workerSafe; }
     /// How many times any clip's generator has run in this process (tests count sound made late).
@@ -55,6 +63,7 @@ private:
     std::uint64_t m_id = 0;
     mutable std::mutex m_mutex;  // guards the PCM against a worker's prepare()
     mutable std::function<Pcm()> m_make;
+    std::function<bool()> m_ready;  // fromPending only
     mutable std::shared_ptr<Pcm> m_pcm;
     mutable bool m_lengthChecked = false;
     bool m_workerSafe = true;
@@ -93,7 +102,11 @@ public:
 private:
     bool hasChannel() const;
 
+    /// Starts the mixer's copy at the logical time once a pending clip's samples are there.
+    void startWhenReady();
+
     bool m_playing = false;
+    bool m_waitingForClip = false;  // playing logically; the mixer starts when the clip is ready
     double m_time = 0.0;
     int m_channel = -1;
     std::uint64_t m_channelEpoch = 0;  // the mixer opening the channel belongs to

@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/Audio.h"
 #include "engine/Component.h"
@@ -21,6 +32,9 @@ namespace engine {
 namespace {
 
 constexpr int kMaxDefaultThreads = 6;
+// Heaps the C library may make in all (the game thread's included): enough that workers rarely wait on each
+// other's allocations, few enough that what they free is reused.
+constexpr int kWorkerHeaps = 2;
 
 int defaultThreads() {
 #ifdef __EMSCRIPTEN__
@@ -43,7 +57,99 @@ struct Job {
     }
 };
 
+constexpr int kMaxAheadThreads = 2;
+
+// The pictures queued ahead of need and the threads drawing them. A prepare() holds the queue (`held`) so
+// the threads start nothing new while its own workers run.
+struct Ahead {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<Sprite>> queue;
+    std::vector<std::thread> threads;
+    int running = 0;  // threads alive
+    int busy = 0;     // pictures being drawn now
+    int held = 0;
+    bool stopping = false;
+
+    ~Ahead() { stop(); }
+
+    void stop() {
+        std::vector<std::thread> joining;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            queue.clear();
+            joining.swap(threads);
+        }
+        changed.notify_all();
+        for (std::thread& t : joining) t.join();
+        std::lock_guard lock(mutex);
+        stopping = false;
+    }
+
+    void work() {
+#if defined(__linux__)
+        // Only idle cores draw ahead: the frames being shown and a load's own workers always come first.
+        sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+#endif
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stopping || (held == 0 && !queue.empty()) || queue.empty(); });
+            if (stopping || queue.empty()) break;
+            std::shared_ptr<Sprite> sprite = std::move(queue.front());
+            queue.pop_front();
+            ++busy;
+            lock.unlock();
+            sprite->prepare();
+            sprite.reset();
+            lock.lock();
+            --busy;
+            changed.notify_all();
+        }
+        --running;
+        changed.notify_all();
+    }
+};
+
+Ahead& ahead() {
+    static Ahead a;
+    return a;
+}
+
+// Holds the queue ahead while a prepare() runs.
+struct AheadHold {
+    AheadHold() {
+        std::lock_guard lock(ahead().mutex);
+        ++ahead().held;
+    }
+    ~AheadHold() {
+        {
+            std::lock_guard lock(ahead().mutex);
+            --ahead().held;
+        }
+        ahead().changed.notify_all();
+    }
+};
+
 }  // namespace
+
+void ContentPreparer::limitWorkerHeaps() {
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        const char* set = std::getenv("MALLOC_ARENA_MAX");
+        if (!set || !*set) mallopt(M_ARENA_MAX, kWorkerHeaps);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
+void ContentPreparer::releaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 void ContentPreparer::setThreadCount(int threads) { g_threads = std::max(0, threads); }
 
@@ -58,13 +164,15 @@ int ContentPreparer::threadCount() {
 
 PrepareStats ContentPreparer::prepare(const ContentList& content, SDL_Renderer* renderer, bool pictures,
                                       bool sound) {
+    const AheadHold hold;
     PrepareStats stats;
     std::vector<Job> workerJobs;  // pure generators
     std::vector<Job> gameJobs;    // made on this thread (file decoding goes through SDL)
     // Clips first: a music piece is the longest single job, so it starts while pictures fill the others.
     if (sound)
         for (const auto& clip : content.clips())
-            if (!clip->prepared()) {
+            // A clip made on a thread of its own is not waited for: whoever plays it starts it when it is ready.
+            if (!clip->prepared() && clip->ready()) {
                 (clip->workerSafe() ? workerJobs : gameJobs).push_back(Job{nullptr, clip.get()});
                 ++stats.clips;
             }
@@ -138,14 +246,63 @@ void ContentPreparer::collectTree(const GameObject& root, ContentList& out) {
         if (child && !child->ended()) collectTree(*child, out);
 }
 
+void ContentPreparer::collectWorld(const World& world, ContentList& out) {
+    world.forEachObject([&](GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        for (const auto& component : object.components()) component->collectContent(out);
+    });
+}
+
 PrepareStats ContentPreparer::prepareWorld(const World& world, SDL_Renderer* renderer, bool pictures,
                                            bool sound) {
     ContentList content;
-    world.forEachObject([&](GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        for (const auto& component : object.components()) component->collectContent(content);
-    });
+    collectWorld(world, content);
     return prepare(content, renderer, pictures, sound);
+}
+
+void ContentPreparer::prepareAhead(const ContentList& content) {
+    const int limit = std::min(threadCount(), kMaxAheadThreads);
+    if (limit <= 0) return;
+    Ahead& a = ahead();
+    std::lock_guard lock(a.mutex);
+    for (const auto& sprite : content.sprites())
+        if (!sprite->drawn()) a.queue.push_back(sprite);
+    // Threads that ran dry have ended (or are ending): they are joined here before new ones start.
+    if (a.running == 0)
+        for (std::thread& t : a.threads) t.join();
+    if (a.running == 0) a.threads.clear();
+    while (a.running < limit && static_cast<std::size_t>(a.running) < a.queue.size()) {
+        try {
+            a.threads.emplace_back([&a] { a.work(); });
+        } catch (const std::system_error&) {
+            break;  // no thread to spare: the pictures are made on demand as before
+        }
+        ++a.running;
+    }
+    a.changed.notify_all();
+}
+
+std::size_t ContentPreparer::aheadPending() {
+    Ahead& a = ahead();
+    std::lock_guard lock(a.mutex);
+    return a.queue.size() + static_cast<std::size_t>(a.busy);
+}
+
+void ContentPreparer::finishAhead() {
+    Ahead& a = ahead();
+    std::unique_lock lock(a.mutex);
+    a.changed.wait(lock, [&] { return (a.queue.empty() && a.busy == 0) || a.running == 0; });
+}
+
+void ContentPreparer::stopAhead() { ahead().stop(); }
+
+void ContentPreparer::cancelAhead() {
+    Ahead& a = ahead();
+    {
+        std::lock_guard lock(a.mutex);
+        a.queue.clear();
+    }
+    a.changed.notify_all();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Audio.h"
+#include "engine/ContentList.h"
 #include "engine/ContentPreparer.h"
 #include "engine/FrameLog.h"
 #include "engine/Input.h"
@@ -35,6 +36,7 @@ constexpr int kFirstFingerId = 1000000;
 Engine::Engine(EngineConfig config)
     : m_config(std::move(config)), m_width(m_config.width), m_height(m_config.height) {
     g_current = this;
+    ContentPreparer::limitWorkerHeaps();
     m_world = std::make_unique<World>();
     m_physics = std::make_unique<Physics>(*m_world);
     m_world->setClock([this] { return m_time; });
@@ -44,6 +46,7 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+    ContentPreparer::stopAhead();  // its threads draw pictures this engine's scenes hold
     Movie::stop();  // its picture lives on this engine's renderer
     m_world->clear();
     m_ctx.reset();
@@ -64,6 +67,8 @@ Engine::~Engine() {
 }
 
 Engine* Engine::current() { return g_current; }
+
+void Engine::directSoftwarePresent() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
 
 bool Engine::init() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -91,8 +96,16 @@ bool Engine::init() {
             debugLog(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
             return false;
         }
+        // The software renderer draws into the window's own pixels; showing those through a GPU texture
+        // (SDL's default) only adds a copy a frame, a GL driver's start-up and its memory. A player's
+        // SDL_FRAMEBUFFER_ACCELERATION still wins: the environment overrides a hint set here.
+        const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (driver && SDL_strcasecmp(driver, "software") == 0) directSoftwarePresent();
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!m_renderer) {
+            directSoftwarePresent();
+            m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &m_width, &m_height);
         AudioSystem::open();
         Input::openControllers();
@@ -140,6 +153,7 @@ void Engine::doLoad(const std::string& name) {
         World::BuildScope scope(*m_world);
         m_scenes[name](*m_world);
     }
+    if (!m_scenesGathered.count(name)) endScenesAhead();
     prepareContent();
     m_prepareAfterStarts = true;
     m_loadedThisFrame = true;
@@ -151,6 +165,50 @@ void Engine::prepareContent() {
     const bool sound = AudioSystem::isOpen();
     if (!pictures && !sound) return;
     ContentPreparer::prepareWorld(*m_world, m_renderer, pictures, sound);
+    ContentPreparer::releaseFreedMemory();
+}
+
+void Engine::prepareScenesAhead(const std::vector<std::string>& names) {
+    if (m_config.headless && !m_config.prepareContent) return;
+    if (ContentPreparer::threadCount() <= 0) return;
+    for (const std::string& name : names)
+        if (hasScene(name) && m_scenesGathered.insert(name).second) m_scenesAhead.push_back(name);
+}
+
+void Engine::endScenesAhead() {
+    if (m_scenesGathered.empty()) return;
+    ContentPreparer::cancelAhead();
+    // Before the new scene is prepared, so its own pictures and the ones dropped are never held at once;
+    // what it shows of them is kept.
+    ContentList shown;
+    ContentPreparer::collectWorld(*m_world, shown);
+    const std::set<const Sprite*> keep = [&] {
+        std::set<const Sprite*> set;
+        for (const SpriteRef& sprite : shown.sprites()) set.insert(sprite.get());
+        return set;
+    }();
+    for (const std::weak_ptr<Sprite>& weak : m_drawnAhead)
+        if (const std::shared_ptr<Sprite> sprite = weak.lock(); sprite && !keep.count(sprite.get()))
+            sprite->dropUnshownPixels();
+    m_drawnAhead.clear();
+    m_scenesAhead.clear();
+    m_scenesGathered.clear();
+}
+
+void Engine::gatherSceneAhead() {
+    if (m_scenesAhead.empty() || m_loadedThisFrame) return;
+    const std::string name = m_scenesAhead.front();
+    m_scenesAhead.erase(m_scenesAhead.begin());
+    ContentList content;
+    {
+        // Never awoken or started: the scratch scene touches nothing outside itself and ends unseen.
+        World scratch;
+        m_scenes[name](scratch);
+        ContentPreparer::collectWorld(scratch, content);
+    }
+    for (const SpriteRef& sprite : content.sprites())
+        if (!sprite->drawn()) m_drawnAhead.push_back(sprite);
+    ContentPreparer::prepareAhead(content);
 }
 
 void Engine::pollEvents() {
@@ -225,6 +283,7 @@ void Engine::runFrame(float dt) {
     dt = std::isnan(dt) ? 0.0f : std::clamp(dt, 0.0f, kMaxFrame);
     ++m_frame;
     m_time += dt;
+    m_loadedThisFrame = false;
     m_deltaTime = dt;
 
     // (1) input; key and button edges act here, before the physics, as a pointer press does
@@ -239,6 +298,7 @@ void Engine::runFrame(float dt) {
         if (Movie::playing()) {
             Movie::frame(dt, *m_ctx);
             if (!m_config.headless) SDL_RenderPresent(m_renderer);
+            gatherSceneAhead();
             Input::beginFrame();
             return;
         }
@@ -281,6 +341,7 @@ void Engine::runFrame(float dt) {
     if (!load.empty()) doLoad(load);
     // (8) render (headless renders only for screenshots)
     if (!m_config.headless) render();
+    gatherSceneAhead();
     Input::beginFrame();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct SDL_Surface;
 namespace engine {
 
 class Physics;
+class Sprite;
 class RenderContext;
 class Store;
 
@@ -65,6 +67,15 @@ public:
     /// Builds the scene now (start-up): objects awake in creation order, start at the next frame.
     void loadSceneNow(const std::string& name);
     const std::string& activeScene() const { return m_activeScene; }
+    /// Gathers the named scenes' pictures ahead of their first load: one scene a frame is built into a
+    /// scratch world (its objects never awake or start) and what it holds, shown objects first, is queued
+    /// to be drawn on idle cores (ContentPreparer::prepareAhead). A scene is gathered once, unknown names
+    /// are skipped. Loading a scene not asked for ahead (the fight) ends it: pictures drawn ahead and not
+    /// shown by then drop their pixels, and the scenes may be asked for again. Nothing happens headless
+    /// unless the config prepares content.
+    void prepareScenesAhead(const std::vector<std::string>& names);
+    /// Scenes asked for by prepareScenesAhead and not gathered yet.
+    std::size_t scenesAheadPending() const { return m_scenesAhead.size(); }
 
     // --- time ---
     double time() const { return m_time; }           ///< game seconds since start
@@ -106,9 +117,15 @@ public:
     std::function<void()> afterPhysicsStep;
 
 private:
+    /// Asks SDL to show a software renderer's frames straight on the window (before that renderer exists).
+    static void directSoftwarePresent();
     void doLoad(const std::string& name);
     /// Makes what the scene's objects hold (ContentPreparer); after a load and after its first starts.
     void prepareContent();
+    /// Gathers the next scene asked for ahead (one a frame, never in a load's frame).
+    void gatherSceneAhead();
+    /// A scene not asked for ahead has loaded: the look-ahead ends (see prepareScenesAhead).
+    void endScenesAhead();
 
     EngineConfig m_config;
     std::unique_ptr<World> m_world;
@@ -116,6 +133,9 @@ private:
     std::map<std::string, SceneBuilder> m_scenes;
     std::string m_activeScene;
     std::string m_pendingScene;
+    std::vector<std::string> m_scenesAhead;     // asked for ahead, in order
+    std::set<std::string> m_scenesGathered;     // asked for once already
+    std::vector<std::weak_ptr<Sprite>> m_drawnAhead;  // queued ahead, dropped if unshown when that ends
     double m_time = 0.0;
     float m_deltaTime = 1.0f / 60.0f;
     float m_accumulator = 0.0f;

@@ -4,10 +4,14 @@
 #ifndef __EMSCRIPTEN__
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <system_error>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -36,6 +40,7 @@ struct Playback {
     unsigned textureGeneration = 0;
     int textureW = 0;
     int textureH = 0;
+    std::future<Pcm> soundComing;  // the sound track, decoded on a worker while the first pictures show
     ClipRef sound;
     int channel = -1;
     std::uint64_t channelEpoch = 0;
@@ -49,6 +54,14 @@ struct Playback {
 };
 
 std::unique_ptr<Playback> g_playing;
+
+/// A movie opened ahead of its play() on a worker (the decoder's start and first picture), while the window
+/// and the renderer start.
+struct Preloaded {
+    std::string path;
+    std::future<std::pair<std::unique_ptr<Playback>, std::string>> opening;  // the playback, or why not
+};
+std::unique_ptr<Preloaded> g_preloaded;
 
 /// Where a packaged data file lives: beside the program, one folder up (a build folder), or in the source
 /// tree. A name with a folder in it is taken as it stands (tools and tests play files of their own).
@@ -80,6 +93,19 @@ void finish() {
     if (!g_playing) return;
     const std::unique_ptr<Playback> ended = std::move(g_playing);
     Trace::event("movie", {{"phase", "end"}, {"file", ended->file}, {"frames", ended->shown}});
+}
+
+// Starts the sound track at the movie's clock once its decoding is done.
+void startSoundWhenDecoded(Playback& movie) {
+    if (!movie.soundComing.valid() ||
+        movie.soundComing.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    Pcm pcm = movie.soundComing.get();
+    if (pcm.frames() == 0 || !AudioSystem::isOpen()) return;
+    movie.sound = AudioClip::fromPcm(movie.file, std::move(pcm));
+    movie.channel = AudioSystem::acquireChannel();
+    movie.channelEpoch = AudioSystem::epoch();
+    if (movie.channel >= 0) AudioSystem::playOnChannel(movie.channel, *movie.sound, false, movie.clock, 1.0f);
 }
 
 void draw(Playback& movie, RenderContext& ctx) {
@@ -131,25 +157,53 @@ void draw(Playback& movie, RenderContext& ctx) {
 
 }  // namespace
 
+void Movie::preload(const std::string& file) {
+    if (g_preloaded || g_playing) return;
+    const std::string path = resolve(file);
+    std::error_code ec;
+    if (path.empty() || std::filesystem::file_size(path, ec) == 0 || ec) return;  // play() will tell
+    auto preloaded = std::make_unique<Preloaded>();
+    preloaded->path = path;
+    try {
+        preloaded->opening = std::async(std::launch::async, [path] {
+            auto movie = std::make_unique<Playback>();
+            std::string why;
+            if (!movie->decoder.open(path, why)) movie.reset();
+            return std::make_pair(std::move(movie), why);
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to spare: play() opens it
+    }
+    g_preloaded = std::move(preloaded);
+}
+
 bool Movie::play(const std::string& file) {
     stop();
+    std::unique_ptr<Preloaded> preloaded = std::move(g_preloaded);
     const std::string path = resolve(file);
     if (path.empty()) return fail(file, "no such file among the game's files");
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) == 0 || ec) return fail(file, "the file is empty");
-    auto movie = std::make_unique<Playback>();
-    movie->file = file;
+    std::unique_ptr<Playback> movie;
     std::string why;
-    if (!movie->decoder.open(path, why)) return fail(file, why);
-    // Headless there is no audio device, so the sound track is not even decoded.
+    if (preloaded && preloaded->path == path) {
+        std::tie(movie, why) = preloaded->opening.get();
+        if (!movie) return fail(file, why);
+    } else {
+        preloaded.reset();
+        movie = std::make_unique<Playback>();
+        if (!movie->decoder.open(path, why)) return fail(file, why);
+    }
+    movie->file = file;
+    // Headless there is no audio device, so the sound track is not even decoded. With one, it is decoded
+    // beside the first pictures (the first frame does not wait for it) and joins in at the movie's clock.
     if (AudioSystem::isOpen()) {
-        Pcm pcm = MovieDecoder::decodeSound(path);
-        if (pcm.frames() > 0) {
-            movie->sound = AudioClip::fromPcm(file, std::move(pcm));
-            movie->channel = AudioSystem::acquireChannel();
-            movie->channelEpoch = AudioSystem::epoch();
-            if (movie->channel >= 0)
-                AudioSystem::playOnChannel(movie->channel, *movie->sound, false, 0.0, 1.0f);
+        try {
+            movie->soundComing = std::async(std::launch::async, [path] { return MovieDecoder::decodeSound(path); });
+        } catch (const std::system_error&) {
+            std::promise<Pcm> now;  // no thread to spare: decoded here
+            now.set_value(MovieDecoder::decodeSound(path));
+            movie->soundComing = now.get_future();
         }
     }
     g_playing = std::move(movie);
@@ -164,6 +218,7 @@ void Movie::stop() { finish(); }
 void Movie::frame(float dt, RenderContext& ctx) {
     if (!g_playing) return;
     Playback& movie = *g_playing;
+    startSoundWhenDecoded(movie);
     if (dt > 0.0f && std::isfinite(dt)) {
         movie.clock += dt;
         const int moved = movie.decoder.advanceTo(movie.clock);

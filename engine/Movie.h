@@ -23,6 +23,10 @@ public:
     /// A missing, empty or undecodable file logs one line, traces `movie` with `error` and returns false:
     /// nothing plays and the game's frames go on.
     static bool play(const std::string& file);
+    /// Opens `file` on a worker thread now (the decoder's start and its first picture), so a later play()
+    /// of it starts at once; one at a time. Anything wrong is left for play() to tell. Call it before the
+    /// window opens, when the first scene plays a movie.
+    static void preload(const std::string& file);
     /// Whether a movie is playing (the game's frames are held meanwhile).
     static bool playing();
     /// Ends the playing movie at once (a desktop skip: Escape, Enter, a controller's Start).

@@ -56,6 +56,8 @@ void poll() {
 
 }  // namespace
 
+void Movie::preload(const std::string&) {}  // the page's video element loads the file itself
+
 bool Movie::play(const std::string& file) {
     WebMovie& m = movie();
     if (m.playing) stop();

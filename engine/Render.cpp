@@ -73,17 +73,28 @@ std::shared_ptr<Sprite> Sprite::fromPivotedGenerator(std::string name, PivotedDr
 }
 
 std::shared_ptr<const Pixmap> Sprite::ensurePixels() const {
-    std::lock_guard lock(m_mutex);
-    if (!m_pixels) {
-        // m_draw is set whenever the pixels can be missing; the pivot it places is the same each run.
-        Vec2 pivot = m_pivot;
-        ++g_generatorRuns;
-        m_pixels = std::make_shared<const Pixmap>(m_draw(pivot));
-        m_pivot = pivot;
-        m_width = m_pixels->width;
-        m_height = m_pixels->height;
-        m_made = true;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_pixels) return m_pixels;
     }
+    // One drawing at a time; the state lock is free meanwhile, so asking whether a picture is made (or its
+    // size, once made) never waits for a worker drawing it.
+    std::lock_guard drawing(m_drawMutex);
+    Vec2 pivot;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_pixels) return m_pixels;  // drawn while this thread waited
+        pivot = m_pivot;
+    }
+    // m_draw is set whenever the pixels can be missing; the pivot it places is the same each run.
+    ++g_generatorRuns;
+    auto pixels = std::make_shared<const Pixmap>(m_draw(pivot));
+    std::lock_guard lock(m_mutex);
+    m_pixels = pixels;
+    m_pivot = pivot;
+    m_width = m_pixels->width;
+    m_height = m_pixels->height;
+    m_made = true;
     return m_pixels;
 }
 
@@ -93,6 +104,17 @@ void Sprite::prepare() const {
         if (m_made) return;
     }
     ensurePixels();
+}
+
+bool Sprite::dropUnshownPixels() const {
+    if (!m_draw || m_texture) return false;
+    std::unique_lock drawing(m_drawMutex, std::try_to_lock);
+    if (!drawing.owns_lock()) return false;
+    std::lock_guard lock(m_mutex);
+    if (!m_pixels) return false;
+    m_pixels.reset();
+    m_made = false;
+    return true;
 }
 
 bool Sprite::drawn() const {

@@ -49,6 +49,10 @@ public:
     bool holdsPixels() const;
     /// Makes the pixels now unless they were made before. Thread-safe; the load's preparing calls it.
     void prepare() const;
+    /// Drops pixels drawn ahead that no renderer has taken (a picture made for a screen not shown after
+    /// all), so it counts as not drawn again; generated sprites only, and not while a worker draws it.
+    /// Returns whether it dropped them.
+    bool dropUnshownPixels() const;
     float pixelsPerUnit() const { return m_ppu; }
     Vec2 pivot() const;
     /// The texture for that renderer (created on first use; null when the pixels are empty). After the
@@ -62,7 +66,8 @@ private:
     std::shared_ptr<const Pixmap> ensurePixels() const;
 
     std::string m_name;
-    mutable std::mutex m_mutex;  // guards the pixels, size and pivot against a worker's prepare()
+    mutable std::mutex m_mutex;      // guards the pixels, size and pivot against a worker's prepare()
+    mutable std::mutex m_drawMutex;  // held while the generator runs (taken before m_mutex, never after)
     mutable std::shared_ptr<const Pixmap> m_pixels;
     PivotedDraw m_draw;
     mutable bool m_made = false;

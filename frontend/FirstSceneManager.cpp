@@ -7,6 +7,7 @@
 #include "data/SceneNames.h"
 #include "data/SettingsStore.h"
 #include "data/StoredKeys.h"
+#include "frontend/MenuScenes.h"
 
 void FirstSceneManager::show(const engine::Handle& o, bool on) {
     if (engine::GameObject* g = o.get()) g->setActive(on);
@@ -18,6 +19,13 @@ bool FirstSceneManager::shown(const engine::Handle& o) {
 }
 
 void FirstSceneManager::start() {
+    // While the menu waits for a choice, the screens it leads to (and the menu itself, for the way back) are
+    // drawn on idle cores, and the campaign's theme is made.
+    MenuScenes::prefetchThemes();
+    if (engine::Engine* running = engine::Engine::current())
+        running->prepareScenesAhead({SceneNames::firstScene, SceneNames::chooseACharacter,
+                                     SceneNames::chooseOponent, SceneNames::chooseBackground,
+                                     SceneNames::arcadeScene, SceneNames::introScene});
     show(loadingText, false);
     show(leaderbord, true);
     onevsoneenabletext = false;

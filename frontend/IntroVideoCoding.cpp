@@ -4,6 +4,9 @@
 #include "engine/Movie.h"
 
 #include "data/SceneNames.h"
+#include "frontend/MenuScenes.h"
+
+void IntroVideoCoding::preloadMovie() { engine::Movie::preload(kMovieFile); }
 
 void IntroVideoCoding::start() {
     if (m_begun) return;
@@ -30,6 +33,13 @@ IntroVideoCoding::Routine IntroVideoCoding::streamvideo(const std::string& name)
                 // Full screen over black, no controls, not cancelled by touch; a file that cannot play logs
                 // and the routine goes on to the menu.
                 engine::Movie::play(name);
+                // The menu's music is made and the menu and the screens it leads to are drawn on idle cores
+                // while the movie plays.
+                MenuScenes::prefetchThemes();
+                if (engine::Engine* running = engine::Engine::current())
+                    running->prepareScenesAhead({SceneNames::firstScene, SceneNames::chooseACharacter,
+                                                 SceneNames::chooseOponent, SceneNames::chooseBackground,
+                                                 SceneNames::arcadeScene, SceneNames::introScene});
                 return true;
             case 1:
                 return true;

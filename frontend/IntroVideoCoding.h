@@ -15,6 +15,12 @@ public:
     /// One run of a stepwise routine; returns false once the routine has ended.
     using Routine = std::function<bool()>;
 
+    /// The start-up movie's file.
+    static constexpr const char* kMovieFile = "introvideo.mp4";
+    /// Opens the start-up movie on a worker while the window starts (engine::Movie::preload); call before
+    /// the engine's init when the run begins with the movie.
+    static void preloadMovie();
+
     /// First activation: starts streamvideo(movie) and runs its first step; never restarted.
     void start() override;
     /// Resumes the routine once per frame, in the frame after the one it paused in.
@@ -27,7 +33,7 @@ private:
     /// Runs the routine's next step, marking the frame it paused in.
     void resume();
 
-    std::string movie = "introvideo.mp4";
+    std::string movie = kMovieFile;
     Routine m_routine;
     std::int64_t m_pausedInFrame = -1;
     bool m_begun = false;

@@ -250,10 +250,12 @@ void MenuScenes::buildAboutUs(World& world) {
     ui::menuNavigation(world, canvas, "BackToMenu", "BackToMenu");
 }
 
-void registerMenuScenes(engine::Engine& engine) {
-    // The themes start synthesizing now, while the start-up movie plays, so no menu screen waits for them.
+void MenuScenes::prefetchThemes() {
     BackGroundMusic::menuTheme();
     zaroviaTheme();
+}
+
+void registerMenuScenes(engine::Engine& engine) {
     engine.registerScene(SceneNames::firstScene, &MenuScenes::buildFirstScene);
     engine.registerScene(SceneNames::introScene, &MenuScenes::buildIntroScene);
     engine.registerScene(SceneNames::settings, &MenuScenes::buildSettings);

@@ -18,6 +18,9 @@ public:
     static void buildSettings(engine::World& world);
     /// "AboutUs": name, version, credits, the shipped libraries' licences, rating and the way back.
     static void buildAboutUs(engine::World& world);
+    /// Starts synthesizing the menu themes (the menu's and the campaign's special one) on a worker, once a
+    /// run: the start-up movie and the idle menu call it, so a run that starts in the fight pays nothing.
+    static void prefetchThemes();
 };
 
 /// Registers "FirstScene", "IntroScene", "Settings" and "AboutUs" with the engine.

@@ -74,15 +74,23 @@ public:
     }
 
     // Mixes the buses, adds the room and echo, sets the loudness.
+    // The notes are all placed by now: their cache goes first, and each bus as soon as it is mixed, so a
+    // piece never holds its working buffers and its master at once (the drums bus becomes the master).
     engine::Pcm finish(float drumGain, float bassGain, float leadGain, float padGain, float room, double echoBeats) {
+        m_cache.clear();
+        m_stereo.clear();
         if (echoBeats > 0.0) Reverb::echo(lead, beats(echoBeats), 0.35f, 0.3f);
-        StereoBuffer master(drums.frames(), true);
-        master.mix(drums, drumGain);
-        master.mix(bass, bassGain);
-        master.mix(lead, leadGain);
-        master.mix(pads, padGain);
+        StereoBuffer master = std::move(drums);
+        master.applyGain(drumGain);  // the same samples as mixing the drums into a silent master
+        const auto mixAndDrop = [&master](StereoBuffer& bus, float gain) {
+            master.mix(bus, gain);
+            bus = StereoBuffer(0, bus.wraps());
+        };
+        mixAndDrop(bass, bassGain);
+        mixAndDrop(lead, leadGain);
+        mixAndDrop(pads, padGain);
         Reverb(room, 0.55f, 1.0f).process(send);
-        master.mix(send, 0.6f);
+        mixAndDrop(send, 0.6f);
         master.normalizeRms(kMusicRms, kMusicCeiling);
         return master.toPcm();
     }

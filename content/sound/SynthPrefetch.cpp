@@ -1,5 +1,6 @@
 #include "content/sound/SynthPrefetch.h"
 
+#include <chrono>
 #include <future>
 #include <memory>
 #include <system_error>
@@ -37,8 +38,9 @@ engine::ClipRef SynthPrefetch::clip(const std::string& clipName, const std::stri
         return onFirstUse(clipName, piece);  // no thread to spare: made when first played
     }
     const std::shared_future<engine::Pcm> job = last;
-    return engine::AudioClip::fromGenerator(clipName, SynthCatalogue::duration(piece),
-                                            [job] { return job.get(); });
+    return engine::AudioClip::fromPending(
+        clipName, SynthCatalogue::duration(piece), [job] { return job.get(); },
+        [job] { return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
 #endif
 }
 

@@ -13,8 +13,9 @@ namespace content {
 class SynthPrefetch {
 public:
     /// A clip named `clipName` holding catalogue piece `piece`. With a window its samples are made from now
-    /// on a worker thread and the first use waits for the rest; headless (where nothing plays) they are made
-    /// on first use like any clip. Keep such a clip for the process.
+    /// on a worker thread; a load does not wait for them and a source playing the clip starts in the mixer
+    /// once they are made (AudioClip::fromPending); headless (where nothing plays) they are made on first
+    /// use like any clip. Keep such a clip for the process.
     static engine::ClipRef clip(const std::string& clipName, const std::string& piece);
 };
 

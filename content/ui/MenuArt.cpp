@@ -26,7 +26,7 @@ using engine::Affine2;
 using engine::Pixmap;
 using engine::SpriteRef;
 
-using uiart::drawnNow;
+using uiart::drawnWhenShown;
 using uiart::generated;
 using uiart::kArtUnitPx;
 using uiart::pixelSpace;
@@ -197,7 +197,7 @@ SpriteRef MenuArt::fighterStanding(int fighter) {
 }
 
 SpriteRef MenuArt::switchPicture(bool on) {
-    return drawnNow(on ? "switchOn" : "switchOff", 300, 150, [on](VectorArt& a) {
+    return drawnWhenShown(on ? "switchOn" : "switchOff", 300, 150, [on](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         const Color face = on ? UiPalette::healthPlayer : UiPalette::neutral;
         a.shape(Path::roundRect({10, 12}, {290, 138}, 63), face, shadowTone(face), 0.12f);
@@ -216,7 +216,7 @@ SpriteRef MenuArt::switchPicture(bool on) {
 }
 
 SpriteRef MenuArt::flag(bool japanese) {
-    return drawnNow(japanese ? "flagJapan" : "flagUsa", 180, 120, [japanese](VectorArt& a) {
+    return drawnWhenShown(japanese ? "flagJapan" : "flagUsa", 180, 120, [japanese](VectorArt& a) {
         a.setOutline(UiPalette::outline, 4.0f * kArtUnitPx);
         const Path cloth = Path::roundRect({8, 8}, {172, 112}, 12);
         if (japanese) {
@@ -240,7 +240,7 @@ SpriteRef MenuArt::flag(bool japanese) {
 }
 
 SpriteRef MenuArt::padlock() {
-    return drawnNow("padlock", 160, 160, [](VectorArt& a) {
+    return drawnWhenShown("padlock", 160, 160, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         const Color metal = UiPalette::neutral;
         std::vector<Vec2> shackle;
@@ -260,7 +260,7 @@ SpriteRef MenuArt::padlock() {
 }
 
 SpriteRef MenuArt::trophyIcon() {
-    return drawnNow("trophyIcon", 200, 200, [](VectorArt& a) {
+    return drawnWhenShown("trophyIcon", 200, 200, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         const Color face = UiPalette::panel;
         a.shape(Path::circle({100, 100}, 92), face, shadowTone(face), 0.16f);

@@ -30,16 +30,6 @@ engine::SpriteRef drawnWhenShown(const std::string& name, int w, int h, std::fun
     });
 }
 
-engine::SpriteRef drawnNow(const std::string& name, int w, int h, const std::function<void(VectorArt&)>& paint) {
-    return cached(name, [&] {
-        VectorArt art;
-        paint(art);
-        engine::Pixmap px(w, h);
-        art.render(px, pixelSpace(h));
-        return engine::Sprite::fromPixmap(name, std::make_shared<const engine::Pixmap>(std::move(px)));
-    });
-}
-
 engine::SpriteRef generated(const std::string& name, std::function<engine::Pixmap()> make) {
     return cached(name, [&] { return engine::Sprite::fromGenerator(name, std::move(make)); });
 }

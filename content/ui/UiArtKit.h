@@ -27,9 +27,6 @@ engine::SpriteRef cached(const std::string& key, const std::function<engine::Spr
 /// captures by value only.
 engine::SpriteRef drawnWhenShown(const std::string& name, int w, int h, std::function<void(VectorArt&)> paint);
 
-/// A small w x h picture painted at once, kept under `name`.
-engine::SpriteRef drawnNow(const std::string& name, int w, int h, const std::function<void(VectorArt&)>& paint);
-
 /// A picture made by `make` when first shown, kept under `name`; `make` follows drawnWhenShown's rule.
 engine::SpriteRef generated(const std::string& name, std::function<engine::Pixmap()> make);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -243,6 +244,126 @@ TEST(EngineLoad, NoGeneratorRunsDuringAFrameAfterTheLoad) {
     ASSERT_TRUE(engine.screenshot(std::string(::testing::TempDir()) + "/content-test.png"));
     EXPECT_EQ(Sprite::generatorRuns(), runsWhenFirstDrawn);
     EXPECT_EQ(runs->load(), 6);
+}
+
+// --- made ahead, and clips made elsewhere ---
+
+TEST(EngineLoad, ScenesGatheredAheadAreDrawnOnWorkersOnlyWithThreadsAndOnlyWhatTheirLoadShows) {
+    for (const int threads : {0, 2}) {
+        SCOPED_TRACE(threads);
+        ContentPreparer::setThreadCount(threads);
+        EngineConfig config;
+        config.headless = true;
+        config.prepareContent = true;
+        config.width = 64;
+        config.height = 32;
+        Engine engine(config);
+        ASSERT_TRUE(engine.init());
+        auto runs = std::make_shared<std::atomic<int>>(0);
+        auto hiddenRuns = std::make_shared<std::atomic<int>>(0);
+        auto built = std::make_shared<int>(0);
+        std::vector<SpriteRef> pictures;
+        for (int i = 0; i < 5; ++i) pictures.push_back(countedSprite("ahead" + std::to_string(i), runs));
+        const SpriteRef hidden = countedSprite("hidden", hiddenRuns);
+        engine.registerScene("Shown", [](World& world) { world.createObject("only"); });
+        engine.registerScene("Next", [=](World& world) {
+            ++*built;
+            for (const SpriteRef& p : pictures) world.createObject(p->name()).addComponent<SpriteRenderer>().sprite = p;
+            GameObject& h = world.createObject("hidden");
+            h.addComponent<SpriteRenderer>().sprite = hidden;
+            h.setActive(false);
+        });
+        engine.loadSceneNow("Shown");
+        engine.runFrame(1.0f / 60.0f);
+        engine.prepareScenesAhead({"Next", "Next", "Unknown"});
+        engine.runFrame(1.0f / 60.0f);
+        ContentPreparer::finishAhead();
+        EXPECT_EQ(engine.activeScene(), "Shown");
+        EXPECT_EQ(engine.world().roots().size(), 1u);
+        EXPECT_EQ(*built, threads > 0 ? 1 : 0) << "built once a run, and only when workers can draw ahead";
+        EXPECT_EQ(runs->load(), threads > 0 ? 5 : 0);
+        EXPECT_EQ(hiddenRuns->load(), 0) << "hidden objects are left out, as a load leaves them";
+        engine.loadScene("Next");
+        engine.runFrame(1.0f / 60.0f);
+        EXPECT_EQ(runs->load(), 5) << "each picture is drawn once, ahead or by the load";
+        EXPECT_EQ(ContentPreparer::aheadPending(), 0u);
+    }
+    ContentPreparer::setThreadCount(-1);
+}
+
+TEST(EngineLoad, ALoadOfASceneNotAskedForAheadDropsWhatWasDrawnAheadAndNotShownAndEndsTheLookAhead) {
+    ContentPreparer::setThreadCount(2);
+    EngineConfig config;
+    config.headless = true;
+    config.prepareContent = true;
+    config.width = 64;
+    config.height = 32;
+    Engine engine(config);
+    ASSERT_TRUE(engine.init());
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    const SpriteRef shared = countedSprite("shared", runs);  // shown by the fight too
+    const SpriteRef menuOnly = countedSprite("menuOnly", runs);
+    const auto show = [](World& world, const SpriteRef& sprite) {
+        world.createObject(sprite->name()).addComponent<SpriteRenderer>().sprite = sprite;
+    };
+    engine.registerScene("Shown", [](World& world) { world.createObject("only"); });
+    engine.registerScene("Menu", [=](World& world) {
+        show(world, shared);
+        show(world, menuOnly);
+    });
+    engine.registerScene("Fight", [=](World& world) { show(world, shared); });
+    engine.loadSceneNow("Shown");
+    engine.runFrame(1.0f / 60.0f);
+    engine.prepareScenesAhead({"Menu"});
+    engine.runFrame(1.0f / 60.0f);
+    ContentPreparer::finishAhead();
+    ASSERT_TRUE(menuOnly->drawn());
+    ASSERT_EQ(runs->load(), 2);
+
+    engine.loadScene("Fight");
+    engine.runFrame(1.0f / 60.0f);
+    EXPECT_EQ(runs->load(), 2) << "the fight's picture drawn ahead is kept and shown, not drawn again";
+    EXPECT_FALSE(menuOnly->drawn()) << "the picture only the menu shows gave its pixels back";
+    EXPECT_FALSE(menuOnly->holdsPixels());
+
+    engine.prepareScenesAhead({"Menu"});
+    EXPECT_EQ(engine.scenesAheadPending(), 1u) << "the look-ahead ended: the menu may be asked for again";
+    engine.runFrame(1.0f / 60.0f);  // the fight's first starts prepare what they chose: no gathering then
+    engine.runFrame(1.0f / 60.0f);
+    EXPECT_EQ(engine.scenesAheadPending(), 0u);
+    ContentPreparer::finishAhead();
+    EXPECT_TRUE(menuOnly->drawn());
+    EXPECT_EQ(runs->load(), 3);
+    ContentPreparer::setThreadCount(-1);
+}
+
+TEST_F(SoftwareTarget, AClipMadeElsewhereIsNotWaitedForUntilItIsReady) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto makes = std::make_shared<std::atomic<int>>(0);
+    const ClipRef pending = AudioClip::fromPending(
+        "pending", 0.01,
+        [makes] {
+            ++*makes;
+            Pcm pcm;
+            pcm.samples.assign(441 * Pcm::kChannels, 7);
+            return pcm;
+        },
+        [done] { return done->load(); });
+    ContentList content;
+    content.add(pending);
+    for (const int threads : {0, 2}) {
+        ContentPreparer::setThreadCount(threads);
+        EXPECT_EQ(ContentPreparer::prepare(content, renderer, true, true).clips, 0u) << threads;
+        EXPECT_FALSE(pending->ready());
+        EXPECT_FALSE(pending->prepared());
+    }
+    EXPECT_EQ(makes->load(), 0);
+    done->store(true);
+    EXPECT_TRUE(pending->ready());
+    EXPECT_EQ(ContentPreparer::prepare(content, renderer, true, true).clips, 1u);
+    EXPECT_TRUE(pending->prepared());
+    EXPECT_EQ(pending->pcm().samples.front(), 7);
+    EXPECT_EQ(makes->load(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -180,6 +181,32 @@ TEST_F(MovieTest, HoldsTheGameUntilItsLastPictureHasPlayedWhileTheClockGoesOn) {
     EXPECT_EQ(counter->invoked, 1);
 }
 
+TEST_F(MovieTest, AMovieOpenedAheadPlaysAsOneOpenedByItsPlayAndAnotherFileIsOpenedAnew) {
+    const std::string copy = writeFile("copy.mp4", [] {
+        std::ifstream in(kTinyMovie, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }());
+    struct Case {
+        const char* what;
+        std::string preloaded;  // "" for none
+    };
+    const std::vector<Case> cases = {{"opened by its play", ""}, {"opened ahead", kTinyMovie}, {"another opened ahead", copy}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.preloaded.empty()) Movie::preload(c.preloaded);
+        ASSERT_TRUE(Movie::play(kTinyMovie));
+        int heldFrames = 0;
+        while (Movie::playing() && heldFrames < 600) {
+            frame();
+            ++heldFrames;
+        }
+        EXPECT_EQ(heldFrames, static_cast<int>(kTinyLength * 60 + 0.5));
+        const auto movie = traced("movie");
+        ASSERT_GE(movie.size(), 2u);
+        EXPECT_NE(movie.back().find("\"frames\":" + std::to_string(kTinyPictures)), std::string::npos) << movie.back();
+    }
+}
+
 TEST_F(MovieTest, ARenderedFrameShowsThePictureFillingTheScreenInsteadOfTheGame) {
     // 4:3, so the 16:9 picture overflows at the sides and still covers every corner.
     startEngine(240, 180);
@@ -296,8 +323,11 @@ TEST_F(MovieTest, AFileThatCannotPlayLogsOneLineAndTheGameGoesOn) {
          "cannot play the movie"},
         {"text", writeFile("text.mp4", "this is not a movie\n"), "cannot play the movie"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const Case& c : cases)
+    for (const bool preloaded : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (preloaded ? ", opened ahead" : ""));
+        // An opening ahead says nothing itself: the play tells, as it does without one.
+        if (preloaded) Movie::preload(c.path);
         const std::size_t logsBefore = traced("log").size();
         const std::size_t moviesBefore = traced("movie").size();
         const int updates = counter->updates;
