@@ -2,6 +2,8 @@
 // record against a bare SQLite commit with the same settings (WAL, synchronous FULL) on the same disk.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchStore.h"
+
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -17,24 +19,6 @@
 #include "engine/Store.h"
 
 namespace {
-
-// A fresh directory under ZANFRAY_BENCH_DIR (default /tmp): the disk it sits on is what a write measures.
-class BenchDir {
-public:
-    BenchDir() {
-        const char* base = std::getenv("ZANFRAY_BENCH_DIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/zanfray-bench-XXXXXX";
-        m_path = mkdtemp(pattern.data());
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 // A headless 1920x1080 engine over a store whose ladder is at fight `next` (1..9) or complete (10).
 class Ladder {
@@ -66,7 +50,7 @@ public:
     }
 
 private:
-    BenchDir m_dir;
+    bench::BenchDir m_dir;
     engine::Store m_store;
     std::unique_ptr<engine::Engine> m_engine;
 };
@@ -91,7 +75,7 @@ void noop(bool) {}
 // The ladder asks for its unlocks on every visit of a complete campaign: once unlocked, a report changes
 // no row, so SQLite commits nothing to sync.
 void BM_ServicesReportAchievementAgain(benchmark::State& state) {
-    BenchDir dir;
+    bench::BenchDir dir;
     LocalGameServices services(dir.path());
     services.signIn(noop);
     services.reportAchievement("fighterAchievement3", 100.0, noop);
@@ -102,7 +86,7 @@ BENCHMARK(BM_ServicesReportAchievementAgain)->Unit(benchmark::kMicrosecond);
 // A new record each time: one committed insert, as a completed campaign's score is.
 
 void BM_ServicesReportScore(benchmark::State& state) {
-    BenchDir dir;
+    bench::BenchDir dir;
     LocalGameServices services(dir.path());
     services.signIn(noop);
     std::int64_t score = 1000;
@@ -112,7 +96,7 @@ BENCHMARK(BM_ServicesReportScore)->Unit(benchmark::kMicrosecond);
 
 // The floor: one prepared single-row insert committed on its own, WAL and synchronous FULL.
 void BM_BareSqliteCommit(benchmark::State& state) {
-    BenchDir dir;
+    bench::BenchDir dir;
     sqlite3* db = nullptr;
     sqlite3_open((dir.path() + "/bare.db").c_str(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"

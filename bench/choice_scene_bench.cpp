@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchStore.h"
+
 #include "engine/Engine.h"
 #include "engine/Store.h"
 #include "engine/World.h"
@@ -21,32 +23,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A store in a fresh directory, removed again at the end.
-class TempStore {
-public:
-    TempStore() {
-        char pattern[] = "/tmp/zanfray-bench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_dir = made ? made : "/tmp";
-        m_store = std::make_unique<engine::Store>(m_dir);
-        engine::Store::setCurrent(m_store.get());
-        m_store->setString(StoredKeys::arcadeOrNormal, StoredKeys::normal);
-        m_store->setString(StoredKeys::soundOFFON, StoredKeys::off);
-    }
-    ~TempStore() {
-        engine::Store::setCurrent(nullptr);
-        m_store.reset();
-        std::error_code ignored;
-        if (m_dir != "/tmp") std::filesystem::remove_all(m_dir, ignored);
-    }
-
-private:
-    std::string m_dir;
-    std::unique_ptr<engine::Store> m_store;
-};
-
 void changeToFighterScreen(benchmark::State& state, bool draw, bool warm) {
-    TempStore temp;
+    bench::BenchStore temp;
+    temp.store().setString(StoredKeys::arcadeOrNormal, StoredKeys::normal);
+    temp.store().setString(StoredKeys::soundOFFON, StoredKeys::off);
     engine::Engine eng(engine::EngineConfig{.headless = true, .width = 1920, .height = 1080});
     if (!eng.init()) {
         state.SkipWithError("the headless engine did not start");

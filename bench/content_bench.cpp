@@ -2,6 +2,8 @@
 // process) and warm (a later load, everything from the caches), on the worker threads and on one thread.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchStore.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,10 +23,6 @@ namespace {
 class FightLoad {
 public:
     FightLoad(int player, int opponent, int arena) {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/zanfray-bench-XXXXXX";
-        m_dir = mkdtemp(pattern.data());
-        m_store = std::make_unique<engine::Store>(m_dir);
-        engine::Store::setCurrent(m_store.get());
         SettingsStore::SetString(StoredKeys::arcadeOrNormal, StoredKeys::normal);
         SettingsStore::SetInt(StoredKeys::fighterChoose, player);
         SettingsStore::SetInt(StoredKeys::fighterOponent, opponent);
@@ -35,13 +33,6 @@ public:
         m_engine->init();
         registerMatchScenes(*m_engine);
     }
-    ~FightLoad() {
-        m_engine.reset();
-        engine::Store::setCurrent(nullptr);
-        m_store.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
     /// The load and the first frame (its starts pick the fighters and the arena, made then).
     void load() {
         m_engine->loadSceneNow(SceneNames::gameScene);
@@ -49,8 +40,7 @@ public:
     }
 
 private:
-    std::string m_dir;
-    std::unique_ptr<engine::Store> m_store;
+    bench::BenchStore m_store;  // made first, so the engine ends before it
     std::unique_ptr<engine::Engine> m_engine;
 };
 

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchStore.h"
+
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
@@ -35,29 +37,6 @@ const int kPairs[][2] = {{0, 1},  {3, 7}, {14, 5},  {9, 8}, {12, 13},
 constexpr double kMatchCap = 300.0;
 constexpr int kMatchesPerLevel = 40;
 
-// A store in a fresh directory, removed again at the end.
-class TempStore {
-public:
-    TempStore() {
-        char pattern[] = "/tmp/zanfray-bench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_dir = made ? made : "/tmp";
-        m_store = std::make_unique<engine::Store>(m_dir);
-        engine::Store::setCurrent(m_store.get());
-    }
-    ~TempStore() {
-        engine::Store::setCurrent(nullptr);
-        m_store.reset();
-        std::error_code ignored;
-        if (m_dir != "/tmp") std::filesystem::remove_all(m_dir, ignored);
-    }
-    engine::Store& store() { return *m_store; }
-
-private:
-    std::string m_dir;
-    std::unique_ptr<engine::Store> m_store;
-};
-
 void seedMatch(engine::Store& store, const Level& level, int p, int o, std::uint64_t seed) {
     store.setString(StoredKeys::arcadeOrNormal, level.mode);
     store.setString(StoredKeys::fightNumber, level.fight);
@@ -73,7 +52,7 @@ void seedMatch(engine::Store& store, const Level& level, int p, int o, std::uint
 
 void BM_BotMatch(benchmark::State& state, int levelIndex) {
     const Level& level = kLevels[levelIndex];
-    TempStore temp;
+    bench::BenchStore temp;
     engine::Engine eng(engine::EngineConfig{.headless = true, .width = 1280, .height = 720});
     if (!eng.init()) {
         state.SkipWithError("the headless engine did not start");

@@ -1,6 +1,8 @@
 // The fight scene's cost: a headless frame without drawing, a drawn frame in software at 1280x720, and the
 // peak resident memory of a headless match.
 #include <benchmark/benchmark.h>
+
+#include "bench/support/BenchStore.h"
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -21,10 +23,6 @@ namespace {
 class BenchMatch {
 public:
     explicit BenchMatch(bool drawn) {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/zanfray-bench-XXXXXX";
-        m_dir = mkdtemp(pattern.data());
-        m_store = std::make_unique<engine::Store>(m_dir);
-        engine::Store::setCurrent(m_store.get());
         SettingsStore::SetString(StoredKeys::arcadeOrNormal, StoredKeys::normal);
         SettingsStore::SetInt(StoredKeys::fighterChoose, 0);
         SettingsStore::SetInt(StoredKeys::fighterOponent, 1);
@@ -36,18 +34,10 @@ public:
         m_engine->loadSceneNow(SceneNames::gameScene);
         for (int i = 0; i < 60; ++i) m_engine->runFrame(1.0f / 60.0f);  // the fight has begun
     }
-    ~BenchMatch() {
-        m_engine.reset();
-        engine::Store::setCurrent(nullptr);
-        m_store.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
     engine::Engine& engine() { return *m_engine; }
 
 private:
-    std::string m_dir;
-    std::unique_ptr<engine::Store> m_store;
+    bench::BenchStore m_store;  // made first, so the engine ends before it
     std::unique_ptr<engine::Engine> m_engine;
 };
 

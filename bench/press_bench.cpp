@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchStore.h"
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -29,29 +31,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kDistance = 3.7f;
-
-// A store in a fresh directory, removed again at the end.
-class TempStore {
-public:
-    TempStore() {
-        char pattern[] = "/tmp/zanfray-bench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_dir = made ? made : "/tmp";
-        m_store = std::make_unique<engine::Store>(m_dir);
-        engine::Store::setCurrent(m_store.get());
-    }
-    ~TempStore() {
-        engine::Store::setCurrent(nullptr);
-        m_store.reset();
-        std::error_code ignored;
-        if (m_dir != "/tmp") std::filesystem::remove_all(m_dir, ignored);
-    }
-    engine::Store& store() { return *m_store; }
-
-private:
-    std::string m_dir;
-    std::unique_ptr<engine::Store> m_store;
-};
 
 enum class When { Idle, CoolDownEnds };
 enum class By { Button, Key };
@@ -119,7 +98,7 @@ int framesToStrike(engine::Engine& eng, CharacterMovement& player, bool leg, By 
 }
 
 void BM_PressToStrike(benchmark::State& state, PressCase c) {
-    TempStore temp;
+    bench::BenchStore temp;
     engine::Engine eng(engine::EngineConfig{.headless = true, .width = 1280, .height = 720});
     if (!eng.init()) {
         state.SkipWithError("the headless engine did not start");

@@ -1,6 +1,8 @@
 // The store's cost per call: a write is a committed transaction with an fsync, a read a map look-up.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchStore.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,27 +11,8 @@
 
 namespace {
 
-// A store in a fresh directory under ZANFRAY_BENCH_DIR (default /tmp): the disk it sits on is what
-// a write measures.
-class BenchDir {
-public:
-    BenchDir() {
-        const char* base = std::getenv("ZANFRAY_BENCH_DIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/zanfray-bench-XXXXXX";
-        m_path = mkdtemp(pattern.data());
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 void BM_StoreSetFloat(benchmark::State& state) {
-    BenchDir dir;
+    bench::BenchDir dir;
     engine::Store store(dir.path());
     float value = 0.0f;
     for (auto _ : state) {
@@ -40,7 +23,7 @@ void BM_StoreSetFloat(benchmark::State& state) {
 BENCHMARK(BM_StoreSetFloat)->Unit(benchmark::kMicrosecond);
 
 void BM_StoreSetString(benchmark::State& state) {
-    BenchDir dir;
+    bench::BenchDir dir;
     engine::Store store(dir.path());
     bool on = false;
     for (auto _ : state) {
@@ -51,7 +34,7 @@ void BM_StoreSetString(benchmark::State& state) {
 BENCHMARK(BM_StoreSetString)->Unit(benchmark::kMicrosecond);
 
 void BM_StoreGetInt(benchmark::State& state) {
-    BenchDir dir;
+    bench::BenchDir dir;
     engine::Store store(dir.path());
     // A table the size the game fills, so the look-up is not in a one-entry map.
     for (int i = 0; i < 40; ++i) store.setInt("key" + std::to_string(i), i);
@@ -62,7 +45,7 @@ void BM_StoreGetInt(benchmark::State& state) {
 BENCHMARK(BM_StoreGetInt);
 
 void BM_StoreOpen(benchmark::State& state) {
-    BenchDir dir;
+    bench::BenchDir dir;
     {
         engine::Store seed(dir.path());
         for (int i = 0; i < 40; ++i) seed.setInt("key" + std::to_string(i), i);
