@@ -12,6 +12,7 @@
 #include "data/FighterRoster.h"
 #include "data/SettingsStore.h"
 #include "data/StoredKeys.h"
+#include "engine/DurableStorage.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SqliteFile.h"
@@ -60,11 +61,13 @@ void bindText(sqlite3_stmt* s, int index, const std::string& value) {
     sqlite3_bind_text(s, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
 }
 
-// Runs a prepared write once and leaves it ready for the next.
+// Runs a prepared write once and leaves it ready for the next; a committed write reaches durable storage
+// (a web page's folder is copied back).
 int stepOnce(sqlite3_stmt* s) {
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    if (rc == SQLITE_DONE) engine::DurableStorage::committed();
     return rc;
 }
 
