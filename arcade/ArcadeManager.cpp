@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "arcade/GameServiceIds.h"
 #include "arcade/LadderTable.h"
@@ -14,6 +15,7 @@
 #include "data/StoredKeys.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/World.h"
 
 namespace {
@@ -60,6 +62,14 @@ void ArcadeManager::awake() { show(loadingText, false); }
 
 void ArcadeManager::start() {
     const int a = SettingsStore::GetInt(StoredKeys::arcadeFighterChoose);
+    // A campaign fighter outside the roster (a damaged store) has no ladder: the player chooses one again.
+    if (!FighterRoster::isValid(a)) {
+        engine::debugLog("the stored campaign fighter " + std::to_string(a) +
+                         " is outside the roster; the fighter is chosen again");
+        SettingsStore::SetString(StoredKeys::arcadeOrNormal, StoredKeys::arcade);
+        engine::SceneLoader::LoadScene(SceneNames::chooseACharacter);
+        return;
+    }
     setPicture(presidential, presidentialImages[static_cast<std::size_t>(FighterRoster::variant(a))]);
     BtnImageSetUp(a);
     if (a >= 0 && a < static_cast<int>(sprites.size())) setPicture(FighterChosen, sprites[static_cast<std::size_t>(a)]);

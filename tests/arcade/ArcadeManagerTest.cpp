@@ -274,6 +274,28 @@ TEST_F(ArcadeManagerTest, ASlotPictureWithAnUnknownNameStoresNoOpponentButTheMat
     EXPECT_EQ(scenesLoaded().back(), "GameScene");
 }
 
+TEST_F(ArcadeManagerTest, ACampaignFighterOutsideTheRosterSendsThePlayerToChooseAgain) {
+    engine->registerScene(SceneNames::chooseACharacter, [](engine::World& w) { w.createObject("StandIn"); });
+    for (const int fighter : {-1, 15, 99}) {
+        SCOPED_TRACE(fighter);
+        seedComplete(fighter);
+        store->setFloat("bestscore", 1.0f);
+        fake->calls.clear();
+        testing::internal::CaptureStderr();
+        enter();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("campaign fighter " + std::to_string(fighter) + " is outside the roster"),
+                  std::string::npos)
+            << log;
+        EXPECT_TRUE(reports().empty()) << "no achievement or score for a fighter that does not exist";
+        EXPECT_EQ(store->getFloat("bestscore"), 1.0f);
+        EXPECT_EQ(store->getString("ArcadeOrNormal"), "Arcade");
+        frames(1);
+        ASSERT_FALSE(scenesLoaded().empty());
+        EXPECT_EQ(scenesLoaded().back(), "ChooseACharacter");
+    }
+}
+
 TEST_F(ArcadeManagerTest, PlayOnACompleteLadderOnAFreshScreenStoresCompleteAndNoOpponent) {
     seedComplete(3);
     store->setInt("ArcadeOponent", 4);
