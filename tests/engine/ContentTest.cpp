@@ -205,6 +205,9 @@ TEST(SpritePivot, APivotedGeneratorPlacesThePivotAndItOutlivesThePixels) {
 
 // --- the engine's load step ---
 
+// A small headless engine that makes each scene's content during its load, as a window does.
+const EngineConfig kPreparing{.headless = true, .width = 64, .height = 32, .prepareContent = true};
+
 /// Shows a picture chosen at start(), as a match controller picks its arena.
 class PicksAtStart : public Component {
 public:
@@ -213,12 +216,7 @@ public:
 };
 
 TEST(EngineLoad, NoGeneratorRunsDuringAFrameAfterTheLoad) {
-    EngineConfig config;
-    config.headless = true;
-    config.prepareContent = true;
-    config.width = 64;
-    config.height = 32;
-    Engine engine(config);
+    Engine engine(kPreparing);
     ASSERT_TRUE(engine.init());
     auto runs = std::make_shared<std::atomic<int>>(0);
     auto chosenRuns = std::make_shared<std::atomic<int>>(0);
@@ -252,12 +250,7 @@ TEST(EngineLoad, ScenesGatheredAheadAreDrawnOnWorkersOnlyWithThreadsAndOnlyWhatT
     for (const int threads : {0, 2}) {
         SCOPED_TRACE(threads);
         ContentPreparer::setThreadCount(threads);
-        EngineConfig config;
-        config.headless = true;
-        config.prepareContent = true;
-        config.width = 64;
-        config.height = 32;
-        Engine engine(config);
+        Engine engine(kPreparing);
         ASSERT_TRUE(engine.init());
         auto runs = std::make_shared<std::atomic<int>>(0);
         auto hiddenRuns = std::make_shared<std::atomic<int>>(0);
@@ -293,12 +286,7 @@ TEST(EngineLoad, ScenesGatheredAheadAreDrawnOnWorkersOnlyWithThreadsAndOnlyWhatT
 
 TEST(EngineLoad, ALoadOfASceneNotAskedForAheadDropsWhatWasDrawnAheadAndNotShownAndEndsTheLookAhead) {
     ContentPreparer::setThreadCount(2);
-    EngineConfig config;
-    config.headless = true;
-    config.prepareContent = true;
-    config.width = 64;
-    config.height = 32;
-    Engine engine(config);
+    Engine engine(kPreparing);
     ASSERT_TRUE(engine.init());
     auto runs = std::make_shared<std::atomic<int>>(0);
     const SpriteRef shared = countedSprite("shared", runs);  // shown by the fight too

@@ -46,16 +46,33 @@ int SceneFixture::pointerFor(const std::string& name) {
     return 10 + static_cast<int>(it - m_pointerNames.begin());
 }
 
-bool SceneFixture::tap(const std::string& name) {
+bool SceneFixture::press(const std::string& name) {
     engine::GameObject* o = object(name);
     if (!o || !o->activeInHierarchy()) return false;
     auto* rect = o->getComponent<engine::UIRect>();
     if (!rect) return false;
     const auto r = rect->screenRect();
     if (r.w <= 0 || r.h <= 0) return false;
-    const float x = r.x + r.w * 0.5f, y = r.y + r.h * 0.5f;
-    engine->pointerDown(pointerFor(name), x, y);
+    engine->pointerDown(pointerFor(name), r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    return true;
+}
+
+void SceneFixture::release(const std::string& name) {
+    engine::GameObject* o = object(name);
+    float x = 0, y = 0;
+    if (o) {
+        if (auto* rect = o->getComponent<engine::UIRect>()) {
+            const auto r = rect->screenRect();
+            x = r.x + r.w * 0.5f;
+            y = r.y + r.h * 0.5f;
+        }
+    }
     engine->pointerUp(pointerFor(name), x, y);
+}
+
+bool SceneFixture::tap(const std::string& name) {
+    if (!press(name)) return false;
+    release(name);
     return true;
 }
 

@@ -13,7 +13,8 @@
 
 /// A headless engine for any screen: its own store in a fresh temporary data directory (Store::current(),
 /// seed it before load()), a trace file, frames of 1/60 s, pointers and keys by name. No scene is
-/// registered: a suite registers the screens it tests and stand-ins for the ones it only leads to.
+/// registered: a suite registers the screens it tests and stand-ins for the ones it only leads to (the
+/// match fixture builds on it).
 class SceneFixture : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -28,11 +29,25 @@ protected:
     void frames(int n);
     /// Runs frames until at least `seconds` of game time have passed.
     void seconds(float seconds);
+    /// Runs frames until `done()` holds or `maxSeconds` of game time have passed; returns whether it held.
+    template <class Pred>
+    bool runUntil(Pred done, float maxSeconds = 30.0f) {
+        const double end = engine->time() + maxSeconds;
+        while (!done()) {
+            if (engine->time() >= end) return false;
+            engine->runFrame(kFrame);
+        }
+        return true;
+    }
     const std::string& activeScene() const { return engine->activeScene(); }
 
     /// Presses and releases (no frame between) at the centre of the visible UI object; false when it is
-    /// hidden or absent. Each name gets its own pointer.
+    /// hidden or absent. Each name gets its own pointer, as separate fingers would.
     bool tap(const std::string& name);
+    /// Presses (and holds) on the visible UI object; false when hidden or absent.
+    bool press(const std::string& name);
+    /// Releases the finger held on that object.
+    void release(const std::string& name);
     /// A key pressed for one frame and released the next, by SDL key name.
     void key(const std::string& sdlKeyName);
 
