@@ -399,13 +399,9 @@ void Animator::fireEventsBetween(double from, double to, bool inclusiveStart) {
 }
 
 void advanceAnimators(World& world, float dt) {
-    std::vector<Ref<Animator>> animators;
-    for (Animator* a : world.findAll<Animator>()) animators.emplace_back(a);
-    for (const Ref<Animator>& ref : animators) {
-        Animator* a = ref.get();
-        if (!a || !a->enabled() || !a->gameObject().activeInHierarchy()) continue;
-        a->advance(dt);
-    }
+    world.forEachComponent<Animator>([dt](Animator& a) {
+        if (a.enabled() && a.gameObject().activeInHierarchy()) a.advance(dt);
+    });
 }
 
 }  // namespace engine
