@@ -116,7 +116,7 @@ void LocalGameServices::open(const std::string& dataDir) {
     bool damaged = false;
     if (openFile(problem, damaged)) return;
     if (!damaged) {
-        engine::debugLog("cannot write " + m_path + " (" + problem + "); " + kMemoryNote);
+        engine::debugLog("cannot write " + engine::logValue(m_path) + " (" + problem + "); " + kMemoryNote);
         m_path.clear();
         openMemory();
         return;
@@ -124,21 +124,22 @@ void LocalGameServices::open(const std::string& dataDir) {
     std::string moveProblem;
     const std::string aside = sf::moveAside(m_path, moveProblem);
     if (aside.empty()) {
-        engine::debugLog(m_path + " is not a usable database (" + problem + ") and could not be moved aside (" +
-                         moveProblem + "); " + kMemoryNote);
+        engine::debugLog(engine::logValue(m_path) + " is not a usable database (" + problem +
+                         ") and could not be moved aside (" + moveProblem + "); " + kMemoryNote);
         m_path.clear();
         openMemory();
         return;
     }
     std::string reopenProblem;
     if (openFile(reopenProblem, damaged)) {
-        engine::debugLog(std::string(kFileName) + " was not a usable database (" + problem + "); moved it aside as " +
-                         aside + moveProblem + " and started fresh records");
+        engine::debugLog(std::string(kFileName) + " was not a usable database (" + problem +
+                         "); moved it aside as " + engine::logValue(aside) + moveProblem +
+                         " and started fresh records");
         return;
     }
-    engine::debugLog(std::string(kFileName) + " was not a usable database (" + problem + "); moved it aside as " +
-                     aside + moveProblem + ", but a fresh " + m_path + " cannot be opened (" + reopenProblem +
-                     "); " + kMemoryNote);
+    engine::debugLog(std::string(kFileName) + " was not a usable database (" + problem +
+                     "); moved it aside as " + engine::logValue(aside) + moveProblem + ", but a fresh " +
+                     engine::logValue(m_path) + " cannot be opened (" + reopenProblem + "); " + kMemoryNote);
     m_path.clear();
     openMemory();
 }
