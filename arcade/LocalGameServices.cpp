@@ -136,10 +136,10 @@ void LocalGameServices::open(const std::string& dataDir) {
     if (!damaged) {
         const std::string path = m_path;
         m_path.clear();
-        openMemory(path + " cannot be written (" + problem + ")");
+        openMemory(std::string(kFileName) + " cannot be written (" + problem + ")");
         loadReadOnly(path);
         const int held = countRows(m_db);
-        engine::debugLog("cannot write " + path + " (" + problem + "); " +
+        engine::debugLog("cannot write " + engine::logValue(path) + " (" + problem + "); " +
                          (held == 1   ? std::string("the record it holds is shown, but ")
                           : held > 1  ? "the " + std::to_string(held) + " records it holds are shown, but "
                                       : std::string()) +
@@ -149,22 +149,23 @@ void LocalGameServices::open(const std::string& dataDir) {
     std::string moveProblem;
     const std::string aside = sf::moveAside(m_path, moveProblem);
     if (aside.empty()) {
-        engine::debugLog(m_path + " is not a usable database (" + problem + ") and could not be moved aside (" +
-                         moveProblem + "); " + kMemoryNote);
-        openMemory(m_path + " is damaged and could not be moved aside");
+        engine::debugLog(engine::logValue(m_path) + " is not a usable database (" + problem +
+                         ") and could not be moved aside (" + moveProblem + "); " + kMemoryNote);
+        openMemory(std::string(kFileName) + " is damaged and could not be moved aside");
         m_path.clear();
         return;
     }
     std::string reopenProblem;
     if (openFile(reopenProblem, damaged)) {
-        engine::debugLog(std::string(kFileName) + " was not a usable database (" + problem + "); moved it aside as " +
-                         aside + moveProblem + " and started fresh records");
+        engine::debugLog(std::string(kFileName) + " was not a usable database (" + problem +
+                         "); moved it aside as " + engine::logValue(aside) + moveProblem +
+                         " and started fresh records");
         return;
     }
-    engine::debugLog(std::string(kFileName) + " was not a usable database (" + problem + "); moved it aside as " +
-                     aside + moveProblem + ", but a fresh " + m_path + " cannot be opened (" + reopenProblem +
-                     "); " + kMemoryNote);
-    openMemory("a fresh " + m_path + " cannot be opened (" + reopenProblem + ")");
+    engine::debugLog(std::string(kFileName) + " was not a usable database (" + problem +
+                     "); moved it aside as " + engine::logValue(aside) + moveProblem + ", but a fresh " +
+                     engine::logValue(m_path) + " cannot be opened (" + reopenProblem + "); " + kMemoryNote);
+    openMemory(std::string("a fresh ") + kFileName + " cannot be opened (" + reopenProblem + ")");
     m_path.clear();
 }
 
