@@ -187,12 +187,13 @@ int App::run(const std::vector<std::string>& args) {
         engine::ContentCache::close();
     };
 
-    // The movie's decoder starts beside the window and the renderer; its first frame need not wait for both.
-    if (firstScene == startupSceneName) IntroVideoCoding::preloadMovie();
     if (!engine->init()) {
         shutdown();
         return 1;
     }
+    // The movie's decoder starts on a worker once the window is up (beside the window's start, loading its
+    // libraries only slowed both); the first frame shows the movie's first picture as an earlier run kept it.
+    if (firstScene == startupSceneName) IntroVideoCoding::preloadMovie();
     engine->loadSceneNow(firstScene);
 
 #ifdef __EMSCRIPTEN__

@@ -169,7 +169,7 @@ bool MovieDecoder::finished(double clock) const {
     return !m_nextValid && clock + 1e-6 >= m_currentTime + m_frameDuration;
 }
 
-void MovieDecoder::convert(Area part, std::uint8_t* pixels, int pitch, int w, int h) {
+void MovieDecoder::convert(Area part, std::uint8_t* pixels, int pitch, int w, int h, bool bgra) {
     if (!m_current || w <= 0 || h <= 0) return;
     const AVPixelFormat format = static_cast<AVPixelFormat>(m_current->format);
     const AVPixFmtDescriptor* desc = m_av->av_pix_fmt_desc_get(format);
@@ -206,7 +206,8 @@ void MovieDecoder::convert(Area part, std::uint8_t* pixels, int pitch, int w, in
         }
     }
     // Plain bilinear: the fast variant places a cropped part's pixels off their true spot when it enlarges.
-    m_scaler = m_av->sws_getCachedContext(m_scaler, part.w, part.h, format, w, h, AV_PIX_FMT_RGBA,
+    m_scaler = m_av->sws_getCachedContext(m_scaler, part.w, part.h, format, w, h,
+                                          bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA,
                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_scaler) return;
     std::uint8_t* out[4] = {pixels, nullptr, nullptr, nullptr};

@@ -47,10 +47,11 @@ public:
     struct Area {
         int x, y, w, h;
     };
-    /// Converts the `part` of the current picture to RGBA (bytes R, G, B, A) scaled to `w` x `h`, rows
-    /// `pitch` bytes apart; only that part is read, so a cropped picture costs only what shows. The part's
-    /// corner is moved back to the colour planes' grid where the format needs it.
-    void convert(Area part, std::uint8_t* pixels, int pitch, int w, int h);
+    /// Converts the `part` of the current picture to RGBA (bytes R, G, B, A; B, G, R, A when `bgra`, the
+    /// order most windows keep) scaled to `w` x `h`, rows `pitch` bytes apart; only that part is read, so a
+    /// cropped picture costs only what shows. The part's corner is moved back to the colour planes' grid
+    /// where the format needs it.
+    void convert(Area part, std::uint8_t* pixels, int pitch, int w, int h, bool bgra = false);
 
     /// The whole sound track of the file as 44100 Hz stereo S16 PCM; empty when the file has none, it
     /// cannot be decoded or FFmpeg's libraries are missing (the movie then plays silently).
