@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arcade/GameServiceIds.h"
+#include "engine/Log.h"
 #include "server/PlayerNames.h"
 #include "server/StaticFiles.h"
 #include "server/Tokens.h"
@@ -122,17 +123,18 @@ void Api::bind(httplib::Server& http) {
         try {
             std::rethrow_exception(ep);
         } catch (const std::exception& e) {
-            std::cerr << "zanfray-server: " << req.method << " " << req.path << ": " << e.what() << "\n";
+            std::cerr << "zanfray-server: " << req.method << " " << engine::logValue(req.path) << ": "
+                      << engine::logValue(e.what()) << "\n";
         } catch (...) {
-            std::cerr << "zanfray-server: " << req.method << " " << req.path << ": unknown failure\n";
+            std::cerr << "zanfray-server: " << req.method << " " << engine::logValue(req.path) << ": unknown failure\n";
         }
         fail(res, 500, "internal error");
     });
     if (m_options.accessLog)
         http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
             // Paths hold public ids only; headers (and so tokens) are never logged.
-            std::cerr << "zanfray-server: " << req.remote_addr << " " << req.method << " " << req.path << " "
-                      << res.status << "\n";
+            std::cerr << "zanfray-server: " << req.remote_addr << " " << engine::logValue(req.method) << " "
+                      << engine::logValue(req.path) << " " << res.status << "\n";
         });
     http.Options(R"(/.*)", [](const httplib::Request&, httplib::Response& res) {
         res.status = 204;
