@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
 
 #include <SDL2/SDL.h>
 
@@ -42,11 +44,15 @@ State& state() {
 }
 
 SDL_Keycode keycodeOf(const std::string& name) {
+    // SDL looks a name up through its whole key table; the game asks for the same few names every frame.
+    static std::unordered_map<std::string, SDL_Keycode> known;
+    if (auto it = known.find(name); it != known.end()) return it->second;
     SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
     if (key == SDLK_UNKNOWN) {
         const SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
         if (sc != SDL_SCANCODE_UNKNOWN) key = SDL_SCANCODE_TO_KEYCODE(sc);
     }
+    known.emplace(name, key);
     return key;
 }
 
@@ -151,9 +157,13 @@ float Input::getAxis(const std::string& name) {
 
 bool Input::key(const std::string& sdlKeyName) { return held(keycodeOf(sdlKeyName)); }
 
-bool Input::keyDown(const std::string& sdlKeyName) { return state().down.count(keycodeOf(sdlKeyName)) != 0; }
+bool Input::keyDown(const std::string& sdlKeyName) {
+    return !state().down.empty() && state().down.count(keycodeOf(sdlKeyName)) != 0;
+}
 
-bool Input::keyUp(const std::string& sdlKeyName) { return state().up.count(keycodeOf(sdlKeyName)) != 0; }
+bool Input::keyUp(const std::string& sdlKeyName) {
+    return !state().up.empty() && state().up.count(keycodeOf(sdlKeyName)) != 0;
+}
 
 bool Input::pad(PadButton b) {
     const int i = static_cast<int>(b);

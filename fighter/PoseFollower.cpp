@@ -18,8 +18,8 @@ void PoseFollower::follow() {
     if (!look) return;
     const unsigned long long poseVersion = m_animator ? m_animator->poseVersion() : 0;
     if (look != m_placedLook || poseVersion != m_placedPose) {
-        const content::Pose pose = m_animator ? content::Pose::fromMap(m_animator->pose()) : content::Pose{};
-        const content::PuppetFrame frame = content::evaluate(*look, pose);
+        const content::PuppetFrame frame =
+            m_animator ? content::evaluate(*look, m_animator->pose()) : content::evaluate(*look, content::Pose{});
         m_placedLook = look;
         m_placedPose = poseVersion;
         m_fist = frame.fist;

@@ -23,8 +23,8 @@ void PuppetDrawable::start() { m_animator = gameObject().getComponent<engine::An
 void PuppetDrawable::draw(engine::RenderContext& ctx) {
     const unsigned long long poseVersion = m_animator ? m_animator->poseVersion() : 0;
     if (index != m_framedIndex || poseVersion != m_framedPose) {
-        const content::Pose pose = m_animator ? content::Pose::fromMap(m_animator->pose()) : content::Pose{};
-        m_frame = content::evaluate(content::fighterLook(index), pose);
+        const content::PuppetLook& look = content::fighterLook(index);
+        m_frame = m_animator ? content::evaluate(look, m_animator->pose()) : content::evaluate(look, content::Pose{});
         m_framedIndex = index;
         m_framedPose = poseVersion;
     }

@@ -1,7 +1,10 @@
 #include "content/fighters/Puppet.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "content/fighters/PoseChannels.h"
 
@@ -20,6 +23,18 @@ struct Limb {
     float upperDeg, lowerDeg, tipDeg;
 };
 
+// A pose as one value per channel (channel::kAll's order), read once from wherever the pose lives.
+constexpr std::size_t kChannelCount = std::size(channel::kAll);
+using ChannelValues = std::array<float, kChannelCount>;
+
+consteval std::size_t slot(std::string_view name) {
+    for (std::size_t i = 0; i < kChannelCount; ++i)
+        if (channel::kAll[i] == name) return i;
+    throw "not a pose channel";
+}
+
+PuppetFrame evaluateValues(const PuppetLook& look, const ChannelValues& values);
+
 }  // namespace
 
 Vec2 shoulderOffset(const PuppetBuild& b, bool front) {
@@ -27,20 +42,38 @@ Vec2 shoulderOffset(const PuppetBuild& b, bool front) {
 }
 
 PuppetFrame evaluate(const PuppetLook& look, const Pose& pose) {
+    ChannelValues values;
+    for (std::size_t i = 0; i < kChannelCount; ++i) values[i] = pose.get(channel::kAll[i], restValue(channel::kAll[i]));
+    return evaluateValues(look, values);
+}
+
+PuppetFrame evaluate(const PuppetLook& look, const std::unordered_map<std::string, float>& channels) {
+    ChannelValues values;
+    for (std::size_t i = 0; i < kChannelCount; ++i) {
+        const std::string_view name = channel::kAll[i];
+        const auto it = channels.find(std::string(name));
+        values[i] = it == channels.end() ? restValue(name) : it->second;
+    }
+    return evaluateValues(look, values);
+}
+
+namespace {
+
+PuppetFrame evaluateValues(const PuppetLook& look, const ChannelValues& values) {
     namespace ch = channel;
     const PuppetBuild& b = look.build;
-    auto v = [&](std::string_view c) { return pose.get(c, restValue(c)); };
+    auto v = [&](std::size_t i) { return values[i]; };
 
     // Angles below are counter-clockwise degrees in the unmirrored frame (facing -x): a forward lean of an
     // upward bone is +, a forward swing of a hanging bone is -.
-    const float pelvisDeg = v(ch::kRootTilt);
-    Vec2 pelvis{-v(ch::kRootForward), b.hipHeight() + v(ch::kRootUp)};
+    const float pelvisDeg = v(slot(ch::kRootTilt));
+    Vec2 pelvis{-v(slot(ch::kRootForward)), b.hipHeight() + v(slot(ch::kRootUp))};
     const Vec2 waist = pelvis + rot(pelvisDeg, {0, b.pelvisHeight});
-    const float torsoDeg = pelvisDeg + v(ch::kTorso);
+    const float torsoDeg = pelvisDeg + v(slot(ch::kTorso));
     const Vec2 neck = waist + rot(torsoDeg, {0, b.torsoLength});
-    const float headDeg = torsoDeg + v(ch::kHead);
+    const float headDeg = torsoDeg + v(slot(ch::kHead));
 
-    auto arm = [&](bool front, std::string_view up, std::string_view low, std::string_view hand) {
+    auto arm = [&](bool front, std::size_t up, std::size_t low, std::size_t hand) {
         Limb l;
         l.root = waist + rot(torsoDeg, shoulderOffset(b, front));
         l.upperDeg = torsoDeg - v(up);
@@ -50,7 +83,7 @@ PuppetFrame evaluate(const PuppetLook& look, const Pose& pose) {
         l.tipDeg = l.lowerDeg - v(hand);
         return l;
     };
-    auto leg = [&](bool front, std::string_view up, std::string_view low, std::string_view foot) {
+    auto leg = [&](bool front, std::size_t up, std::size_t low, std::size_t foot) {
         Limb l;
         l.root = pelvis + rot(pelvisDeg, {front ? -0.05f : 0.05f, 0});
         l.upperDeg = pelvisDeg - v(up);
@@ -60,10 +93,10 @@ PuppetFrame evaluate(const PuppetLook& look, const Pose& pose) {
         l.tipDeg = pelvisDeg + v(foot);
         return l;
     };
-    Limb armF = arm(true, ch::kArmFUpper, ch::kArmFLower, ch::kArmFHand);
-    Limb armB = arm(false, ch::kArmBUpper, ch::kArmBLower, ch::kArmBHand);
-    Limb legF = leg(true, ch::kLegFUpper, ch::kLegFLower, ch::kLegFFoot);
-    Limb legB = leg(false, ch::kLegBUpper, ch::kLegBLower, ch::kLegBFoot);
+    Limb armF = arm(true, slot(ch::kArmFUpper), slot(ch::kArmFLower), slot(ch::kArmFHand));
+    Limb armB = arm(false, slot(ch::kArmBUpper), slot(ch::kArmBLower), slot(ch::kArmBHand));
+    Limb legF = leg(true, slot(ch::kLegFUpper), slot(ch::kLegFLower), slot(ch::kLegFFoot));
+    Limb legB = leg(false, slot(ch::kLegBUpper), slot(ch::kLegBLower), slot(ch::kLegBFoot));
 
     // Grounding: the lowest point of the body (feet, knees, pelvis, torso, head; not the arms) on the floor.
     float lowest = 1e9f;
@@ -78,15 +111,15 @@ PuppetFrame evaluate(const PuppetLook& look, const Pose& pose) {
         for (float y : {0.0f, b.torsoLength * 0.5f, b.torsoLength - 0.1f}) low(waist + rot(torsoDeg, {x, y}), 0);
     const Vec2 headCentre = neck + rot(headDeg, {-0.02f, b.neck + b.headHeight * 0.5f});
     low(headCentre, b.headHeight * 0.48f);
-    const Vec2 lift{0, -lowest * v(ch::kGround)};
+    const Vec2 lift{0, -lowest * v(slot(ch::kGround))};
 
     PuppetFrame f;
     int order = 0;
     auto add = [&](PartSprite s, Vec2 at, float deg, float scale = 1.0f) {
         f.parts.push_back({s, Affine2::trs(at + lift, deg, {scale, scale}), order++});
     };
-    if (look.aura) add(PartSprite::Aura, waist, 0.0f, 0.92f + 0.12f * std::clamp(v(ch::kAura), 0.0f, 1.0f));
-    if (look.cape) add(PartSprite::Cape, neck, torsoDeg + v(ch::kCape));
+    if (look.aura) add(PartSprite::Aura, waist, 0.0f, 0.92f + 0.12f * std::clamp(v(slot(ch::kAura)), 0.0f, 1.0f));
+    if (look.cape) add(PartSprite::Cape, neck, torsoDeg + v(slot(ch::kCape)));
     add(PartSprite::UpperArmB, armB.root, armB.upperDeg);
     add(PartSprite::ForearmB, armB.mid, armB.lowerDeg);
     add(PartSprite::HandB, armB.end, armB.tipDeg);
@@ -99,7 +132,7 @@ PuppetFrame evaluate(const PuppetLook& look, const Pose& pose) {
     add(PartSprite::ThighF, legF.root, legF.upperDeg);
     add(PartSprite::Pelvis, pelvis, pelvisDeg);
     add(PartSprite::Torso, waist, torsoDeg);
-    const int face = std::clamp(static_cast<int>(std::lround(v(ch::kFace))), 0, 2);
+    const int face = std::clamp(static_cast<int>(std::lround(v(slot(ch::kFace)))), 0, 2);
     add(static_cast<PartSprite>(static_cast<int>(PartSprite::HeadNeutral) + face), neck, headDeg);
     add(PartSprite::UpperArmF, armF.root, armF.upperDeg);
     add(PartSprite::ForearmF, armF.mid, armF.lowerDeg);
@@ -108,9 +141,11 @@ PuppetFrame evaluate(const PuppetLook& look, const Pose& pose) {
     f.fist = armF.end + rot(armF.tipDeg, {0, -b.fist * 0.9f}) + lift;
     f.hand = f.fist;
     f.foot = legF.end + rot(legF.tipDeg, {-(b.footLength - 0.08f) * 0.6f, -b.ankle * 0.5f}) + lift;
-    f.grip = Affine2::trs(f.fist, armF.tipDeg + v(ch::kWeapon), {1, 1});
+    f.grip = Affine2::trs(f.fist, armF.tipDeg + v(slot(ch::kWeapon)), {1, 1});
     f.head = headCentre + lift;
     return f;
 }
+
+}  // namespace
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "content/fighters/Pose.h"
@@ -43,6 +45,8 @@ struct PuppetFrame {
 
 /// Forward kinematics of one pose for one look (cheap; call every frame).
 PuppetFrame evaluate(const PuppetLook& look, const Pose& pose);
+/// The same for a pose held as an animator's channels (Pose::fromMap of them, without making the Pose).
+PuppetFrame evaluate(const PuppetLook& look, const std::unordered_map<std::string, float>& channels);
 
 /// Position of the front shoulder joint relative to the waist, in the torso's frame.
 Vec2 shoulderOffset(const PuppetBuild& b, bool front);
