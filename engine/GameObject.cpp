@@ -108,7 +108,7 @@ void GameObject::setParent(GameObject* parent) {
     m_parent = parent;
     (parent ? parent->m_children : m_world->m_roots).push_back(self);
     markTransformChanged();
-    ++m_world->m_treeVersion;
+    m_world->treeChanged();
     reconsiderStarts();
 }
 

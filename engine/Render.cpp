@@ -305,23 +305,32 @@ void renderWorld(World& world, RenderContext& ctx) {
         size_t index;
         Drawable* drawable;
     };
-    std::vector<Entry> entries;
-    world.forEachObject([&](GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        bool underCanvas = false;
-        bool checked = false;
-        const auto& components = object.components();
-        for (size_t i = 0; i < components.size(); ++i) {
-            auto* drawable = dynamic_cast<Drawable*>(components[i].get());
-            if (!drawable || !drawable->enabled()) continue;
-            if (!checked) {
-                underCanvas = object.getComponentInParent<Canvas>() != nullptr;
-                checked = true;
-            }
-            if (underCanvas) return;
-            entries.push_back({drawable->sortingOrder, object.serial(), i, drawable});
+    // The world's drawables outside every canvas, with their place on their object: kept while the tree
+    // keeps its shape (which also decides what is under a canvas).
+    struct Placed {
+        Drawable* drawable;
+        size_t index;
+    };
+    static std::vector<Placed> placed;
+    static unsigned long long placedFor = 0;
+    if (placedFor != world.treeVersion()) {
+        placed.clear();
+        for (Drawable* d : world.findAll<Drawable>()) {
+            const GameObject& object = d->gameObject();
+            if (object.getComponentInParent<Canvas>()) continue;
+            const auto& components = object.components();
+            for (size_t i = 0; i < components.size(); ++i)
+                if (components[i].get() == d) placed.push_back({d, i});
         }
-    });
+        placedFor = world.treeVersion();
+    }
+    // The sort's key is unique per drawable, so the order collected in does not matter.
+    std::vector<Entry> entries;
+    for (const Placed& p : placed) {
+        const GameObject& object = p.drawable->gameObject();
+        if (!p.drawable->enabled() || !object.activeInHierarchy()) continue;
+        entries.push_back({p.drawable->sortingOrder, object.serial(), p.index, p.drawable});
+    }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.serial != b.serial) return a.serial < b.serial;

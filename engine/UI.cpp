@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -232,16 +233,52 @@ std::vector<Canvas*> canvasesInOrder(World& world) {
     return canvases;
 }
 
-/// Visits a canvas tree depth first in draw order, skipping inactive subtrees and nested canvases
-/// (those draw as their own roots).
-template <class Visit>
-void walkTree(GameObject& object, bool root, Visit& visit) {
-    if (!object.activeSelf()) return;
+/// A canvas tree depth first in draw order without its nested canvases (those draw as their own roots):
+/// each object with its drawables and where its subtree ends. Kept while the world's tree keeps its shape.
+struct CanvasTree {
+    struct Node {
+        GameObject* object;
+        size_t end;
+        std::vector<Drawable*> drawables;
+    };
+    std::vector<Node> nodes;
+};
+
+void flatten(GameObject& object, bool root, std::vector<CanvasTree::Node>& nodes) {
     if (!root && object.getComponent<Canvas>()) return;
-    visit(object);
-    // A copy: the visit must not change the tree, but re-parenting during it must not crash either.
-    const auto children = object.children();
-    for (const auto& child : children) walkTree(*child, false, visit);
+    const size_t at = nodes.size();
+    nodes.push_back({&object, 0, {}});
+    for (const auto& c : object.components())
+        if (auto* d = dynamic_cast<Drawable*>(c.get())) nodes[at].drawables.push_back(d);
+    for (const auto& child : object.children()) flatten(*child, false, nodes);
+    nodes[at].end = nodes.size();
+}
+
+const CanvasTree& canvasTree(const World& world, GameObject& root) {
+    static std::unordered_map<const GameObject*, CanvasTree> trees;
+    static unsigned long long builtFor = 0;
+    if (builtFor != world.treeVersion()) {
+        trees.clear();
+        builtFor = world.treeVersion();
+    }
+    auto [it, added] = trees.try_emplace(&root);
+    if (added) flatten(root, true, it->second.nodes);
+    return it->second;
+}
+
+/// Visits a canvas tree depth first in draw order, skipping inactive subtrees and nested canvases. The
+/// visit must not change the tree.
+template <class Visit>
+void walkTree(const World& world, GameObject& root, Visit& visit) {
+    const std::vector<CanvasTree::Node>& nodes = canvasTree(world, root).nodes;
+    for (size_t i = 0; i < nodes.size();) {
+        if (!nodes[i].object->activeSelf()) {
+            i = nodes[i].end;
+            continue;
+        }
+        visit(nodes[i]);
+        ++i;
+    }
 }
 
 bool isRaycastTarget(const GameObject& object) {
@@ -625,10 +662,10 @@ float Button::lookScale() const { return pressed() && interactable ? 0.94f : 1.0
 
 GameObject* UISystem::hit(World& world, Vec2 screen) {
     std::vector<GameObject*> targets;
-    auto collect = [&](GameObject& o) {
-        if (isRaycastTarget(o)) targets.push_back(&o);
+    auto collect = [&](const CanvasTree::Node& node) {
+        if (isRaycastTarget(*node.object)) targets.push_back(node.object);
     };
-    for (Canvas* canvas : canvasesInOrder(world)) walkTree(canvas->gameObject(), true, collect);
+    for (Canvas* canvas : canvasesInOrder(world)) walkTree(world, canvas->gameObject(), collect);
     for (auto it = targets.rbegin(); it != targets.rend(); ++it)
         if ((*it)->getComponent<UIRect>()->containsScreenPoint(screen)) return *it;
     return nullptr;
@@ -677,11 +714,11 @@ GameObject* UISystem::pressTarget(int pointerId) {
 }
 
 void UISystem::draw(World& world, RenderContext& ctx) {
-    auto drawObject = [&](GameObject& o) {
-        for (const auto& c : o.components())
-            if (auto* d = dynamic_cast<Drawable*>(c.get()); d && d->enabled()) d->draw(ctx);
+    auto drawObject = [&](const CanvasTree::Node& node) {
+        for (Drawable* d : node.drawables)
+            if (d->enabled()) d->draw(ctx);
     };
-    for (Canvas* canvas : canvasesInOrder(world)) walkTree(canvas->gameObject(), true, drawObject);
+    for (Canvas* canvas : canvasesInOrder(world)) walkTree(world, canvas->gameObject(), drawObject);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -12,7 +13,13 @@ constexpr double kTimeEpsilon = 1e-6;
 constexpr int kUnloadRounds = 4;
 }
 
-World::World() = default;
+namespace {
+std::atomic<unsigned long long> g_treeVersions{0};
+}
+
+World::World() { treeChanged(); }
+
+void World::treeChanged() { m_treeVersion = g_treeVersions.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 World::~World() { clear(); }
 
@@ -32,7 +39,7 @@ GameObject& World::createObject(const std::string& name, GameObject* parent) {
     object->m_serial = m_nextSerial++;
     object->m_parent = parent;
     (parent ? parent->m_children : m_roots).push_back(object);
-    ++m_treeVersion;
+    treeChanged();
     return *object;
 }
 
@@ -40,7 +47,7 @@ void World::noteNewComponent(GameObject& object, Component& component) {
     m_unawoken.emplace_back(Handle(object), &component);
     m_unstarted.push_back(&component);
     m_startsPending = true;
-    ++m_treeVersion;
+    treeChanged();
 }
 
 void World::reconsiderStart(Component& component) {
@@ -205,7 +212,7 @@ void World::endObject(GameObject& object) {
     // Kept until no pass holds pointers into it (compact()); the tree's lists no longer show it.
     m_ended.push_back(object.shared_from_this());
     m_endedSinceCompact = true;
-    ++m_treeVersion;
+    treeChanged();
     if (onEnd) onEnd(object);
     // Children first, so a parent's onDestroy still sees nothing half-ended above it.
     auto children = object.m_children;

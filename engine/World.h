@@ -82,6 +82,9 @@ public:
             if (!t->gameObject().ended()) visit(*t);
         }
     }
+    /// Changes whenever an object or component comes, goes or moves in the tree (unique across worlds), so a
+    /// reader can keep what it derived from the tree's shape.
+    unsigned long long treeVersion() const { return m_treeVersion; }
     /// Visits every live object depth first in creation order of the roots.
     void forEachObject(const std::function<void(GameObject&)>& visit) const;
 
@@ -197,7 +200,8 @@ private:
     std::vector<std::shared_ptr<GameObject>> m_ended;  // ended, kept until no pass runs
     bool m_endedSinceCompact = false;
     int m_passDepth = 0;
-    unsigned long long m_treeVersion = 1;  // bumped when objects or components come, go or move
+    void treeChanged();
+    unsigned long long m_treeVersion = 0;  // see treeVersion()
     mutable std::unordered_map<std::type_index, KindList> m_kinds;
     std::vector<std::pair<Handle, double>> m_destroyQueue;
     std::vector<PendingInvoke> m_invokes;

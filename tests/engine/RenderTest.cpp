@@ -101,6 +101,7 @@ protected:
     }
     static bool isRed(Color c) { return c.r > 200 && c.g < 40 && c.b < 40; }
     static bool isBlue(Color c) { return c.b > 200 && c.r < 40 && c.g < 40; }
+    static bool isGreen(Color c) { return c.g > 200 && c.r < 40 && c.b < 40; }
 
     World world;
     SDL_Surface* surface = nullptr;
@@ -221,9 +222,19 @@ TEST_F(SoftwareRender, SortingOrderThenCreationOrderAndCanvasChildrenStayOutOfTh
     ui.addComponent<Canvas>();
     auto& inUi = spriteAt("inUi", solid({0, 255, 0, 255}), {0, 0, 0}, &ui);
     inUi.sortingOrder = 99;
-    renderWorld(world, *ctx);
-    frame = Pixmap(kW, kH);
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), kW * 4), 0);
+    const auto worldPass = [&] {
+        renderWorld(world, *ctx);
+        frame = Pixmap(kW, kH);
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), kW * 4), 0);
+    };
+    worldPass();
+    EXPECT_TRUE(isRed(at(160, 90)));
+    // Moving into a canvas and out again takes a sprite out of the world pass and back.
+    red.gameObject().setParent(&ui);
+    worldPass();
+    EXPECT_TRUE(isGreen(at(160, 90)));
+    red.gameObject().setParent(nullptr);
+    worldPass();
     EXPECT_TRUE(isRed(at(160, 90)));
 }
 

@@ -74,15 +74,22 @@ async function fight(base, rate, seconds) {
   const base = `http://127.0.0.1:${server.address().port}/index.html`;
   try {
     const size = JSON.parse(fs.readFileSync(path.join(build, 'download-size.json'), 'utf8'));
-    const out = {
-      download: { brotliMB: +(size.brotli / 1e6).toFixed(2), gzipMB: +(size.gzip / 1e6).toFixed(2),
-                  rawMB: +(size.raw / 1e6).toFixed(2), movie: size.movie },
-      startUnthrottled: await startUp(base, false),
-      startPhoneLike: await startUp(base, true),
-      fightUnthrottled: await fight(base, 1, 8),
-      fightSlowed4x: await fight(base, 4, 8),
-      longMatch: await fight(base, 1, Number(process.env.ZANFRAY_BENCH_MATCH_SECONDS || 30)),
+    // ZANFRAY_BENCH_PARTS (comma-separated names below) measures only those, e.g. "fightUnthrottled,fightSlowed4x".
+    const parts = {
+      download: async () => ({ brotliMB: +(size.brotli / 1e6).toFixed(2), gzipMB: +(size.gzip / 1e6).toFixed(2),
+                               rawMB: +(size.raw / 1e6).toFixed(2), movie: size.movie }),
+      startUnthrottled: () => startUp(base, false),
+      startPhoneLike: () => startUp(base, true),
+      fightUnthrottled: () => fight(base, 1, 8),
+      fightSlowed4x: () => fight(base, 4, 8),
+      longMatch: () => fight(base, 1, Number(process.env.ZANFRAY_BENCH_MATCH_SECONDS || 30)),
     };
+    const wanted = process.env.ZANFRAY_BENCH_PARTS ? process.env.ZANFRAY_BENCH_PARTS.split(',') : Object.keys(parts);
+    const out = {};
+    for (const name of wanted) {
+      if (!parts[name]) throw new Error(`no benchmark part named ${name}`);
+      out[name] = await parts[name]();
+    }
     console.log(JSON.stringify(out, null, 2));
   } finally {
     server.close();
