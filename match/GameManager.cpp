@@ -125,6 +125,7 @@ void GameManager::start() {
     ArcadeOrNormal = SettingsStore::GetString(StoredKeys::arcadeOrNormal);
     winner = "none";
     m_endTraced = false;
+    m_resultsMusic = false;
     // Any other stored mode plays as a Normal match, so the match still ends on a panel.
     if (ArcadeOrNormal != StoredKeys::arcade && ArcadeOrNormal != StoredKeys::normal) {
         // Once a run: an autoplay run enters the scene again for every match.
@@ -211,6 +212,11 @@ void GameManager::update() {
     }
     // 2
     if (gameEnd && !completefight) endOfMatch();
+    // After the end clip, the end panels wait over a quiet loop rather than in silence.
+    if (completefight && !m_resultsMusic && volumeoffon == StoredKeys::on && audioPl && !audioPl->isPlaying()) {
+        if (Sounds* bank = Sounds::instance.get()) GameUtils::playSoundBackGround(bank->results, audioPl);
+        m_resultsMusic = true;
+    }
     // 3
     if (!gameEnd && !pause && CharacterSounds::gamestarts) counttime();
     // 4

@@ -127,4 +127,5 @@ private:
     void fightIndices(int& p, int& o) const;
 
     bool m_endTraced = false;
+    bool m_resultsMusic = false;  // the end panels' loop has been started
 };
