@@ -80,6 +80,7 @@ Store::Store(const std::string& dataDir) {
         openMemory();
         return;
     }
+    m_dir = dataDir;
     m_path = (fs::path(dataDir) / "settings.db").string();
 
     std::string problem;
