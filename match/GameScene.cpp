@@ -77,8 +77,8 @@ OpeningCue& openingCue(World& world, GameObject& canvas) {
     addText(ui::object(world, "openingVersus", names, at({0.5f, 0.5f}, {0, 0}, {260, 200})), "VS", 150, true,
             UiPalette::accent);
     names.setActive(false);
-    GameObject& fight = ui::object(world, "openingFight", canvas, at({0.5f, 0.5f}, {0, 140}, {1500, 320}));
-    addText(fight, "FIGHT!", 280, true, UiPalette::accent);
+    GameObject& fight = ui::object(world, "openingFight", canvas, at({0.5f, 0.5f}, {0, 170}, {1200, 260}));
+    addText(fight, "FIGHT!", 220, true, UiPalette::accent);
     fight.setActive(false);
     cue.names = engine::Handle(names);
     cue.fight = engine::Handle(fight);

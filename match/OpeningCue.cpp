@@ -12,7 +12,7 @@ namespace {
 constexpr float kNamesFadeIn = 0.25f;
 constexpr float kFightGrow = 0.18f;  // from kFightStartScale to 1
 constexpr float kFightFadeFrom = 0.55f;
-constexpr float kFightStartScale = 1.7f;
+constexpr float kFightStartScale = 1.3f;
 
 void show(const engine::Handle& o, bool on) {
     if (o) o->setActive(on);
@@ -27,7 +27,7 @@ void OpeningCue::setAlpha(const engine::Handle& root, float alpha) {
     const auto apply = [a](engine::GameObject& o, const auto& self) -> void {
         if (auto* text = o.getComponent<engine::Text>()) {
             text->color.a = a;
-            if (text->outline.a > 0) text->outline.a = a;
+            text->outline.a = a;
         }
         if (auto* image = o.getComponent<engine::Image>()) image->color.a = a;
         for (const auto& child : o.children())
