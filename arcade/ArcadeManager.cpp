@@ -17,6 +17,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "replay/ReplayArchive.h"
 
 namespace {
 
@@ -128,6 +129,8 @@ void ArcadeManager::CheckCampaignProgress() {
         const float total = TotalTime();
         if (!SettingsStore::HasKey(StoredKeys::bestscore) || total > SettingsStore::GetFloat(StoredKeys::bestscore)) {
             SettingsStore::SetFloat(StoredKeys::bestscore, total);
+            // The nine fights that make the posted total, kept through a later reset of the ladder.
+            ReplayArchive::sealCampaign(a);
             const GameServiceIds& ids = GameServiceIds::configured();
             PlayServices::putscore(special ? ids.leaderboardSpecial : ids.leaderboardMain, milliseconds(total));
         }
@@ -176,6 +179,7 @@ void ArcadeManager::ResetBtn() {
 void ArcadeManager::ResetNo() { show(resetPanel, false); }
 
 void ArcadeManager::ResetYES() {
+    ReplayArchive::clearSlots();
     for (const char* key : StoredKeys::fightKeys)
         if (SettingsStore::HasKey(key)) SettingsStore::SetFloat(key, 0.0f);
     SettingsStore::SetInt(StoredKeys::arcadeChosen, 0);
