@@ -1,6 +1,5 @@
 #include "replay/Replay.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -53,7 +52,7 @@ public:
     void u64(std::uint64_t v) {
         for (int i = 0; i < 8; ++i) byte(static_cast<std::uint8_t>(v >> (8 * i)));
     }
-    void f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
+    void f32(float v) { u32(floatBits(v)); }
     void string(const std::string& s) {
         varint(s.size());
         m_out.insert(m_out.end(), s.begin(), s.end());
@@ -120,7 +119,7 @@ public:
         for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(byte()) << (8 * i);
         return v;
     }
-    float f32() { return std::bit_cast<float>(u32()); }
+    float f32() { return floatFromBits(u32()); }
     std::string string(std::size_t limit, const char* what) {
         const std::uint64_t n = count(limit, what);
         if (!ok()) return {};
@@ -258,7 +257,7 @@ std::vector<std::uint8_t> encode(const Replay& replay) {
         idle = 0;
     };
     for (const Frame& f : replay.frames) {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(f.dt);
+        const std::uint32_t bits = floatBits(f.dt);
         if (bits != step) {
             flushIdle();
             w.varint(kStep);
@@ -357,7 +356,7 @@ std::optional<Replay> decode(std::span<const std::uint8_t> bytes, std::string* e
                 }
                 if (!stepSet) r.fail("a frame comes before its time step");
                 for (std::uint64_t i = 0; i < n && r.ok(); ++i)
-                    replay.frames.push_back({std::bit_cast<float>(step), static_cast<std::uint32_t>(replay.events.size()), 0});
+                    replay.frames.push_back({floatFromBits(step), static_cast<std::uint32_t>(replay.events.size()), 0});
                 break;
             case kStep: {
                 if (n != 0) {
@@ -367,7 +366,7 @@ std::optional<Replay> decode(std::span<const std::uint8_t> bytes, std::string* e
                 const std::uint64_t x = r.varint();
                 if (x > UINT32_MAX) r.fail("a time step is malformed");
                 step ^= static_cast<std::uint32_t>(x);
-                const float dt = std::bit_cast<float>(step);
+                const float dt = floatFromBits(step);
                 if (r.ok() && !(finite(dt) && dt >= 0.0f && dt <= kMaxStep)) r.fail("a time step is out of range");
                 stepSet = true;
                 break;
@@ -378,7 +377,7 @@ std::optional<Replay> decode(std::span<const std::uint8_t> bytes, std::string* e
                     r.fail("a frame claims more input events than the file");
                     break;
                 }
-                Frame f{std::bit_cast<float>(step), static_cast<std::uint32_t>(replay.events.size()),
+                Frame f{floatFromBits(step), static_cast<std::uint32_t>(replay.events.size()),
                         static_cast<std::uint32_t>(n)};
                 for (std::uint64_t i = 0; i < n && r.ok(); ++i) replay.events.push_back(readEvent(r, replay.names.size()));
                 replay.frames.push_back(f);

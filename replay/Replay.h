@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,18 @@ constexpr std::size_t kMaxFileBytes = 8u << 20;
 /// At most this many frames (over four hours at 60 a second) and input events in one replay.
 constexpr std::uint32_t kMaxFrames = 1u << 20;
 constexpr std::uint32_t kMaxEvents = 1u << 22;
+
+/// A float's bits and back (what the file keeps, and how results are compared).
+inline std::uint32_t floatBits(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+inline float floatFromBits(std::uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
 
 /// One input that reached the game in a frame, as the engine's input tap saw it.
 struct InputEvent {

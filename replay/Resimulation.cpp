@@ -1,6 +1,5 @@
 #include "replay/Resimulation.h"
 
-#include <bit>
 #include <memory>
 
 #include "engine/Engine.h"
@@ -11,7 +10,7 @@ namespace replay {
 
 bool Outcome::matches(const Replay& replay) const {
     return finished && error.empty() && winner == replay.winner &&
-           std::bit_cast<std::uint32_t>(time) == std::bit_cast<std::uint32_t>(replay.time);
+           floatBits(time) == floatBits(replay.time);
 }
 
 Outcome resimulate(const Replay& replay) {
