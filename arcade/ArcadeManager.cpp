@@ -128,11 +128,14 @@ void ArcadeManager::CheckCampaignProgress() {
                                                                                      : std::string());
         const float total = TotalTime();
         if (!SettingsStore::HasKey(StoredKeys::bestscore) || total > SettingsStore::GetFloat(StoredKeys::bestscore)) {
-            SettingsStore::SetFloat(StoredKeys::bestscore, total);
-            // The nine fights that make the posted total, kept through a later reset of the ladder.
+            // The nine fights that make the posted total, kept through a later reset of the ladder (sealed
+            // before the report, so a client posting it finds them).
             ReplayArchive::sealCampaign(a);
+            // The report is written down as unsent before the best moves on, so no failure between the two
+            // can leave a best score that was never reported.
             const GameServiceIds& ids = GameServiceIds::configured();
             PlayServices::putscore(special ? ids.leaderboardSpecial : ids.leaderboardMain, milliseconds(total));
+            SettingsStore::SetFloat(StoredKeys::bestscore, total);
         }
         const engine::SpriteRef& picture = finishCampaignSprites[special ? 1 : 0];
         const int complete = SettingsStore::GetInt(StoredKeys::campaigncomplete);

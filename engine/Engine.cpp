@@ -137,7 +137,7 @@ std::vector<std::string> Engine::sceneNames() const {
 
 void Engine::loadScene(const std::string& name) {
     if (!hasScene(name)) {
-        debugLog("unknown scene '" + name + "'");
+        debugLog("unknown scene '" + logValue(name) + "'");
         return;
     }
     m_pendingScene = name;
@@ -145,7 +145,7 @@ void Engine::loadScene(const std::string& name) {
 
 void Engine::loadSceneNow(const std::string& name) {
     if (!hasScene(name)) {
-        debugLog("unknown scene '" + name + "'");
+        debugLog("unknown scene '" + logValue(name) + "'");
         return;
     }
     m_world->endOfFrame(m_time, true);

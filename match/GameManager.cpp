@@ -127,7 +127,10 @@ void GameManager::start() {
     m_endTraced = false;
     // Any other stored mode plays as a Normal match, so the match still ends on a panel.
     if (ArcadeOrNormal != StoredKeys::arcade && ArcadeOrNormal != StoredKeys::normal) {
-        engine::debugLog("the fight scene was entered with mode '" + ArcadeOrNormal + "'; it plays as a Normal match");
+        // Once a run: an autoplay run enters the scene again for every match.
+        engine::debugLogOnce("match:mode", "the fight scene was entered with mode '" +
+                                               engine::logValue(ArcadeOrNormal) +
+                                               "'; it plays as a Normal match");
         ArcadeOrNormal = StoredKeys::normal;
     }
 
@@ -157,7 +160,8 @@ void GameManager::start() {
     player = playerTemplate ? engine::Handle(world.instantiate(*playerTemplate, playerAt)) : engine::Handle();
     if (player) player->setLocalScale({-1.0f, 1.0f, 1.0f});
     ai = aiTemplate ? engine::Handle(world.instantiate(*aiTemplate, aiAt)) : engine::Handle();
-    if (!player || !ai) engine::debugLog("the fight scene lacks its fighter templates");
+    if (!player || !ai)
+        engine::debugLogOnce("match:notemplates", "the fight scene lacks its fighter templates");
 
     // 7
     setPicture(playerPic, entry(sprites, p, "portrait"));
@@ -238,8 +242,8 @@ void GameManager::endOfMatch() {
         if (StoredKeys::fightIndex(key) >= 0)
             SettingsStore::SetFloat(key, winner == "player" ? t : 0.0f);
         else
-            engine::debugLogOnce("match:nofightkey", "an arcade fight ended with FightNumber '" + key +
-                                                         "'; no result stored");
+            engine::debugLogOnce("match:nofightkey", "an arcade fight ended with FightNumber '" +
+                                                         engine::logValue(key) + "'; no result stored");
     }
 
     if (volumeoffon == StoredKeys::on) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -43,14 +44,12 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
-// A stored value quoted in a log line: printable, and cut when long.
-std::string quoted(const std::string& text) {
-    constexpr size_t kShown = 60;
-    std::string shown = text.substr(0, kShown);
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f) c = '?';
-    if (text.size() > kShown) shown += "...";
-    return "\"" + shown + "\"";
+// A stored value quoted in a log line.
+std::string quoted(const std::string& text) { return "\"" + engine::logValue(text) + "\""; }
+
+// Each fight and the layout screen read the layout again: its fault is logged once a run per value and case.
+std::string onceKey(const std::string& text, const std::string& what) {
+    return "layout:" + what + ":" + std::to_string(std::hash<std::string>{}(text));
 }
 
 std::string sizeText(Vec2 canvasSize) {
@@ -127,7 +126,7 @@ std::optional<TouchLayout> TouchLayout::parse(const std::string& text, std::stri
         const std::string name = part.substr(0, colon);
         const int control = indexOf(name);
         if (colon == std::string::npos || control < 0) {
-            why = "unknown control '" + name.substr(0, 24) + "'";
+            why = "unknown control '" + engine::logValue(name, 24) + "'";
             return std::nullopt;
         }
         if (seen[static_cast<size_t>(control)]) {
@@ -145,13 +144,13 @@ std::optional<TouchLayout> TouchLayout::parse(const std::string& text, std::stri
         }
         p.side = fields[0] == "L" ? Side::Left : Side::Right;
         if (p.scale < kMinScale || p.scale > kMaxScale) {
-            why =
-                name + " scale " + fields[3] + " is outside " + number(kMinScale) + ".." + number(kMaxScale);
+            why = name + " scale " + engine::logValue(fields[3], 24) + " is outside " + number(kMinScale) +
+                  ".." + number(kMaxScale);
             return std::nullopt;
         }
         if (p.alpha < kMinAlpha || p.alpha > kMaxAlpha) {
-            why = name + " opacity " + fields[4] + " is outside " + number(kMinAlpha) + ".." +
-                  number(kMaxAlpha);
+            why = name + " opacity " + engine::logValue(fields[4], 24) + " is outside " + number(kMinAlpha) +
+                  ".." + number(kMaxAlpha);
             return std::nullopt;
         }
     }
@@ -183,7 +182,8 @@ TouchLayout TouchLayout::load(Vec2 canvasSize) {
     engine::Store::Type type;
     if (!store.typeOf(StoredKeys::controlsLayout, type)) return fallback;
     if (type != engine::Store::Type::String) {
-        engine::debugLog(std::string("stored controls layout is not text; using the default layout"));
+        engine::debugLogOnce("layout:nottext",
+                             "stored controls layout is not text; using the default layout");
         return fallback;
     }
     const std::string text = store.getString(StoredKeys::controlsLayout);
@@ -191,13 +191,15 @@ TouchLayout TouchLayout::load(Vec2 canvasSize) {
     std::string why;
     const std::optional<TouchLayout> layout = parse(text, why);
     if (!layout) {
-        engine::debugLog("stored controls layout " + quoted(text) + " is damaged (" + why +
-                         "); using the default layout");
+        engine::debugLogOnce(
+            onceKey(text, "damaged"),
+            "stored controls layout " + quoted(text) + " is damaged (" + why + "); using the default layout");
         return fallback;
     }
     if (!layout->fits(canvasSize, why)) {
-        engine::debugLog("stored controls layout " + quoted(text) + " does not fit a " +
-                         sizeText(canvasSize) + " screen (" + why + "); using the default layout");
+        engine::debugLogOnce(onceKey(text, sizeText(canvasSize)),
+                             "stored controls layout " + quoted(text) + " does not fit a " +
+                                 sizeText(canvasSize) + " screen (" + why + "); using the default layout");
         return fallback;
     }
     return *layout;
