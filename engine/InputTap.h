@@ -48,12 +48,17 @@ public:
     /// A controller's left stick moved: axis 0 horizontal, 1 vertical (SDL's raw value, y down).
     virtual void padAxis(int axis, int value, bool inFrameWork) {}
 
+    /// The device was interrupted or covered (engine::Device::Event as int): the game pauses on it.
+    virtual void device(int event, bool inFrameWork) {}
+
     /// False while the tap plays input back: window events then reach only pointers the tap allows.
     virtual bool takesLiveInput() const { return true; }
     /// While live input is off: whether a live press on `target` (null: nothing) may go through.
     virtual bool allowsLivePress(const GameObject* target) const { return false; }
     /// While live input is off: a live key went down (the tap's own shortcuts); it never reaches the game.
     virtual void liveKey(const std::string& name, bool down) {}
+    /// While live input is off: the device was interrupted or covered (a watch screen pauses).
+    virtual void liveInterruption() {}
 };
 
 }  // namespace engine

@@ -157,6 +157,7 @@ void writeEvent(Writer& w, const InputEvent& e) {
             w.varint(static_cast<std::uint64_t>(e.name));
             break;
         case InputEvent::Kind::PadButton:
+        case InputEvent::Kind::Device:
             w.varint(e.code);
             break;
         case InputEvent::Kind::PadAxis:
@@ -172,7 +173,7 @@ InputEvent readEvent(Reader& r, std::size_t names) {
     InputEvent e;
     const std::uint8_t head = r.byte();
     const std::uint8_t kind = head & 7;
-    if (kind > static_cast<std::uint8_t>(InputEvent::Kind::PadAxis) || (head & 0xC0)) {
+    if (kind > static_cast<std::uint8_t>(InputEvent::Kind::Device) || (head & 0xC0)) {
         r.fail("an input event has an unknown kind");
         return e;
     }
@@ -203,6 +204,9 @@ InputEvent readEvent(Reader& r, std::size_t names) {
         }
         case InputEvent::Kind::PadButton:
             e.code = static_cast<std::uint32_t>(r.index(kPadButtons - 1, "controller button"));
+            break;
+        case InputEvent::Kind::Device:
+            e.code = static_cast<std::uint32_t>(r.index(2, "device event"));
             break;
         case InputEvent::Kind::PadAxis: {
             e.code = static_cast<std::uint32_t>(r.index(1, "controller axis"));

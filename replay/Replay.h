@@ -31,7 +31,7 @@ inline float floatFromBits(std::uint32_t bits) {
 
 /// One input that reached the game in a frame, as the engine's input tap saw it.
 struct InputEvent {
-    enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, Key, PadButton, PadAxis };
+    enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, Key, PadButton, PadAxis, Device };
     Kind kind = Kind::Key;
     /// Made by an object while the frame's objects ran (the autoplay bot), not at the frame's start: it is
     /// played back from the same place in the frame.
@@ -47,7 +47,8 @@ struct InputEvent {
     bool over = false;
     /// Keys and pad buttons: went down (else up).
     bool down = false;
-    /// Pad buttons: engine::PadButton as int; pad axes: 0 x, 1 y.
+    /// Pad buttons: engine::PadButton as int; pad axes: 0 x, 1 y; device: engine::Device::Event as int
+    /// (interrupted, covered, uncovered).
     std::uint32_t code = 0;
     /// Pad axes: SDL's raw stick value.
     std::int32_t value = 0;

@@ -1,6 +1,7 @@
 #include "replay/ReplayPlayer.h"
 
 #include "data/SceneNames.h"
+#include "engine/Device.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -27,6 +28,7 @@ ReplayPlayer::ReplayPlayer(engine::Engine& engine, Replay replay) : m_engine(eng
 ReplayPlayer::~ReplayPlayer() {
     if (!m_started) return;
     engine::Input::releaseAll();
+    engine::Device::endReplayedDevice();
     if (m_engine.inputTap() == this) m_engine.setInputTap(m_previousTap);
     if (m_previousBuilder) m_engine.registerScene(SceneNames::gameScene, m_previousBuilder);
     GameManager::matchEnded = m_previousEndHook;
@@ -58,6 +60,17 @@ void ReplayPlayer::start(bool now, std::function<void(engine::World&)> extra) {
         m_engine.loadSceneNow(SceneNames::gameScene);
     else
         m_engine.loadScene(SceneNames::gameScene);
+}
+
+void ReplayPlayer::playNext(Replay replay) {
+    m_replay = std::move(replay);
+    m_next = 0;
+    m_current = 0;
+    m_built = false;
+    m_inFrame = false;
+    m_result = {};
+    engine::Input::releaseAll();
+    m_engine.loadScene(SceneNames::gameScene);
 }
 
 void ReplayPlayer::build(engine::World& world) {
@@ -136,6 +149,9 @@ void ReplayPlayer::deliver(const InputEvent& e) {
             break;
         case InputEvent::Kind::PadAxis:
             engine::Input::injectPadAxis(static_cast<int>(e.code), e.value);
+            break;
+        case InputEvent::Kind::Device:
+            engine::Device::replayDevice(static_cast<engine::Device::Event>(e.code));
             break;
     }
 }

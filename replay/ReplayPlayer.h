@@ -38,6 +38,8 @@ public:
     /// scene), otherwise it loads at the end of the frame. `extra` builds more objects after the fight's
     /// own (a watch screen's controls).
     void start(bool now, std::function<void(engine::World&)> extra = {});
+    /// Plays another recording from its start: the fight scene loads again at the end of the frame.
+    void playNext(Replay replay);
     /// Every recorded frame has run.
     bool done() const { return m_next >= m_replay.frames.size() && m_started; }
     /// Frames played so far.
@@ -56,6 +58,8 @@ public:
     std::function<bool(const engine::GameObject*)> allowLive;
     /// Live keys while playing (the watch screen's shortcuts).
     std::function<void(const std::string&, bool)> onLiveKey;
+    /// The device was interrupted while playing (it never reaches the played fight).
+    std::function<void()> onLiveInterruption;
 
     /// Delivers this frame's input made inside the frame's object work (called by the fight scene's
     /// feeder object, from where the original's bot ran).
@@ -70,6 +74,9 @@ public:
     }
     void liveKey(const std::string& name, bool down) override {
         if (onLiveKey) onLiveKey(name, down);
+    }
+    void liveInterruption() override {
+        if (onLiveInterruption) onLiveInterruption();
     }
 
     /// The pointer id a recorded finger plays with (apart from every live pointer's).

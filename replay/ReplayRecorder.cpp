@@ -237,4 +237,13 @@ void ReplayRecorder::padAxis(int axis, int value, bool inFrameWork) {
     add(e);
 }
 
+void ReplayRecorder::device(int event, bool inFrameWork) {
+    if (m_state == State::Idle) return;
+    InputEvent e;
+    e.kind = InputEvent::Kind::Device;
+    e.code = static_cast<std::uint32_t>(event);
+    e.inFrameWork = inFrameWork;
+    add(e);
+}
+
 }  // namespace replay

@@ -48,6 +48,7 @@ public:
     void key(const std::string& name, bool down, bool inFrameWork) override;
     void padButton(int button, bool down, bool inFrameWork) override;
     void padAxis(int axis, int value, bool inFrameWork) override;
+    void device(int event, bool inFrameWork) override;
 
 private:
     enum class State { Idle, Armed, Recording };

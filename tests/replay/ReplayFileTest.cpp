@@ -73,7 +73,10 @@ Replay sample() {
     axis.kind = InputEvent::Kind::PadAxis;
     axis.code = 1;
     axis.value = -32768;
-    frame(0.0171234f, {key, button, axis});
+    InputEvent covered;
+    covered.kind = InputEvent::Kind::Device;
+    covered.code = 1;
+    frame(0.0171234f, {key, button, axis, covered});
     frame(0.0162f, {pointerEvent(InputEvent::Kind::PointerUp, 0, 0, 0.25f, 3.5f, true),
                     pointerEvent(InputEvent::Kind::PointerUp, 1, 2, 0.0f, 0.0f, false, true)});
     frame(0.33f, {});
@@ -228,6 +231,8 @@ TEST(ReplayFile, HostileOrWrongFilesAreRefusedWithAReason) {
              .varint(1).f32(nan).f32(0).sealed(),
          "point out of range"},
         {withCounts(header(), 1, 1).varint(1).varint(bitsOf(0.02f)).varint(1 << 2 | 2).raw({7}).sealed(), "unknown kind"},
+        {withCounts(header(), 1, 1).varint(1).varint(bitsOf(0.02f)).varint(1 << 2 | 2).raw({6}).varint(3).sealed(),
+         "device event 3 is out of range"},
         {withCounts(header(), 1, 0).varint(1).varint(bitsOf(0.02f)).varint(1 << 2).raw({0}).sealed(), "bytes after its frames"},
     };
     for (const auto& [bytes, part] : cases) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Device.h"
 #include "engine/Input.h"
 #include "engine/Store.h"
 #include "engine/Trace.h"
@@ -89,10 +90,13 @@ TEST_F(ReplayPlaybackTest, APlayedBackFightEndsAsRecorded) {
              return 1.0f / 60.0f + static_cast<float>((f * 7919) % 11 - 5) * 0.00013f;
          },
          none},
-        // Keys, a controller and taps between frames beside the bot's own fingers.
-        {"the bot with keys, a controller and taps", sixtieth,
+        // Keys, a controller, the device's interruptions and taps between frames beside the bot's own fingers.
+        {"the bot with keys, a controller, interruptions and taps", sixtieth,
          [this](int f) {
-             if (f == 300 || f == 420) tapOn(*engine, "pauseplaybtn", 7);
+             if (f == 300 || f == 420 || f == 560 || f == 790) tapOn(*engine, "pauseplaybtn", 7);
+             if (f == 500) engine::Device::noteInterruption();
+             if (f == 700) engine::Device::setCovered(true);
+             if (f == 760) engine::Device::setCovered(false);
              if (f % 150 == 40) engine::Input::injectKey("J", true);
              if (f % 150 == 41) engine::Input::injectKey("J", false);
              if (f % 200 == 90) engine::Input::injectKey("L", true);
