@@ -127,9 +127,11 @@ void ArcadeManager::CheckCampaignProgress() {
                                                                                      : std::string());
         const float total = TotalTime();
         if (!SettingsStore::HasKey(StoredKeys::bestscore) || total > SettingsStore::GetFloat(StoredKeys::bestscore)) {
-            SettingsStore::SetFloat(StoredKeys::bestscore, total);
+            // The report is written down as unsent before the best moves on, so no failure between the two
+            // can leave a best score that was never reported.
             const GameServiceIds& ids = GameServiceIds::configured();
             PlayServices::putscore(special ? ids.leaderboardSpecial : ids.leaderboardMain, milliseconds(total));
+            SettingsStore::SetFloat(StoredKeys::bestscore, total);
         }
         const engine::SpriteRef& picture = finishCampaignSprites[special ? 1 : 0];
         const int complete = SettingsStore::GetInt(StoredKeys::campaigncomplete);

@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "arcade/LocalGameServices.h"
+#include "data/FighterRoster.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
 #include "engine/Trace.h"
 
 namespace {
@@ -54,13 +57,30 @@ void GameServicesClient::showAchievements() {
 }
 
 void GameServicesClient::reportScore(std::int64_t score, const std::string& id, Done done) {
-    engine::Trace::event("services", {{"op", "reportScore"}, {"id", id}, {"score", score}});
-    doReportScore(score, id, std::move(done));
+    reportScore({id, score, SettingsStore::GetInt(StoredKeys::arcadeFighterChoose)}, std::move(done));
+}
+
+void GameServicesClient::reportScore(const ScoreReport& report, Done done) {
+    doReportScore(report, [report, done = std::move(done)](bool kept, const std::string& why) {
+        std::vector<engine::TraceField> fields = {{"op", "reportScore"},
+                                                  {"id", report.board},
+                                                  {"score", report.score},
+                                                  {"fighter", FighterRoster::name(report.fighter)},
+                                                  {"result", kept ? "kept" : "failed"}};
+        if (!kept) fields.emplace_back("why", why);
+        engine::Trace::event("services", fields);
+        if (done) done(kept);
+    });
 }
 
 void GameServicesClient::reportAchievement(const std::string& id, double progress, Done done) {
-    engine::Trace::event("services", {{"op", "reportAchievement"}, {"id", id}, {"progress", progress}});
-    doReportAchievement(id, progress, std::move(done));
+    doReportAchievement(id, progress, [id, progress, done = std::move(done)](bool kept, const std::string& why) {
+        std::vector<engine::TraceField> fields = {
+            {"op", "reportAchievement"}, {"id", id}, {"progress", progress}, {"result", kept ? "kept" : "failed"}};
+        if (!kept) fields.emplace_back("why", why);
+        engine::Trace::event("services", fields);
+        if (done) done(kept);
+    });
 }
 
 GameServicesClient* GameServicesClient::active() { return g_active; }

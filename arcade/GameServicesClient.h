@@ -6,13 +6,22 @@
 #include <string>
 
 /// The platform's game-services client: sign-in, achievements and leaderboards. The game only calls the
-/// public operations here; each is traced as a `services` event with its `op` and arguments before it
-/// reaches the client's own implementation, so every client is seen the same way. Main thread only;
-/// completion callbacks may come later or at once.
+/// public operations here; each is traced as a `services` event with its `op` and arguments, so every
+/// client is seen the same way. A report is traced when it has ended, with its `result` ("kept": the
+/// client holds it durably, or "failed" with the reason in `why`). Main thread only; completion callbacks
+/// may come later or at once.
 class GameServicesClient {
 public:
     /// A completion callback with a success flag.
     using Done = std::function<void(bool success)>;
+    /// How a report ended: kept for good, or not, with a one-line reason.
+    using Reply = std::function<void(bool kept, const std::string& why)>;
+    /// One campaign total for a leaderboard.
+    struct ScoreReport {
+        std::string board;        ///< leaderboard identifier
+        std::int64_t score = 0;   ///< milliseconds
+        int fighter = -1;         ///< the campaign fighter's index; -1 when unknown
+    };
     /// The client's configuration; the default requests no optional features.
     struct Configuration {
         bool requestEmail = false;
@@ -36,8 +45,11 @@ public:
     void showLeaderboards();
     /// Opens the client's achievements screen.
     void showAchievements();
-    /// Reports `score` to the leaderboard `id`.
+    /// Reports `score` to the leaderboard `id`, for the campaign fighter the store holds now.
     void reportScore(std::int64_t score, const std::string& id, Done done);
+    /// Reports a campaign total; `done` is true once the client keeps it for good. Reporting the same total
+    /// to the same board again keeps no second record and answers true.
+    void reportScore(const ScoreReport& report, Done done);
     /// Reports `progress` percent (100: unlocked) for the achievement `id`.
     void reportAchievement(const std::string& id, double progress, Done done);
 
@@ -56,6 +68,6 @@ protected:
     virtual void doSignIn(Done done) = 0;
     virtual void doShowLeaderboards() = 0;
     virtual void doShowAchievements() = 0;
-    virtual void doReportScore(std::int64_t score, const std::string& id, Done done) = 0;
-    virtual void doReportAchievement(const std::string& id, double progress, Done done) = 0;
+    virtual void doReportScore(const ScoreReport& report, Reply reply) = 0;
+    virtual void doReportAchievement(const std::string& id, double progress, Reply reply) = 0;
 };

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -25,14 +26,18 @@ namespace sf = engine::sqlitefile;
 
 constexpr const char* kFileName = "services.db";
 constexpr const char* kMemoryNote = "scores and achievements are kept in memory for this run and will not be saved";
+constexpr const char* kNotSaved = "this run's scores and achievements are kept in memory and will not be saved";
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS scores (id INTEGER PRIMARY KEY AUTOINCREMENT, board TEXT NOT NULL, "
     "score INTEGER NOT NULL, fighter TEXT NOT NULL, submitted TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS achievements (id TEXT PRIMARY KEY NOT NULL, progress REAL NOT NULL, "
     "unlocked TEXT);";
+// A total already on the board is not recorded twice: a report that is sent again after a failure or a
+// kill finds its first record.
 constexpr const char* kInsertScore =
-    "INSERT INTO scores (board, score, fighter, submitted) VALUES (?1, ?2, ?3, ?4)";
+    "INSERT INTO scores (board, score, fighter, submitted) SELECT ?1, ?2, ?3, ?4 "
+    "WHERE NOT EXISTS (SELECT 1 FROM scores WHERE board = ?1 AND score = ?2)";
 // Progress never goes back, and the first unlock time stays.
 constexpr const char* kUpsertAchievement =
     "INSERT INTO achievements (id, progress, unlocked) VALUES (?1, ?2, CASE WHEN ?2 >= 100 THEN ?3 END) "
@@ -75,6 +80,19 @@ void finish(const GameServicesClient::Done& done, bool ok) {
     if (done) done(ok);
 }
 
+void answer(const GameServicesClient::Reply& reply, bool kept, const std::string& why) {
+    if (reply) reply(kept, why);
+}
+
+int countRows(sqlite3* db) {
+    std::vector<std::string> rows;
+    if (sf::query(db, "SELECT (SELECT count(*) FROM scores) + (SELECT count(*) FROM achievements)", &rows) !=
+            SQLITE_OK ||
+        rows.empty())
+        return 0;
+    return std::atoi(rows[0].c_str());
+}
+
 }  // namespace
 
 LocalGameServices::LocalGameServices(const std::string& dataDir) { open(dataDir); }
@@ -91,9 +109,9 @@ void LocalGameServices::close() {
 
 void LocalGameServices::doInitialize(const Configuration&) {
     // The records live beside the settings: the same data directory the player or the tests chose.
+    // Also when the settings could not be written: this file may still be, and what it holds is shown.
     std::string dir;
-    if (engine::Store* store = engine::Store::current(); store && store->persistent())
-        dir = fs::path(store->filePath()).parent_path().string();
+    if (engine::Store* store = engine::Store::current()) dir = store->dataDir();
     if (m_opened && dir == m_dir) return;
     open(dir);
 }
@@ -105,7 +123,7 @@ void LocalGameServices::open(const std::string& dataDir) {
     m_path.clear();
     if (dataDir.empty()) {
         engine::debugLog(std::string("game services have no data directory; ") + kMemoryNote);
-        openMemory();
+        openMemory("there is no data directory");
         return;
     }
     std::error_code ec;
@@ -116,31 +134,39 @@ void LocalGameServices::open(const std::string& dataDir) {
     bool damaged = false;
     if (openFile(problem, damaged)) return;
     if (!damaged) {
-        engine::debugLog("cannot write " + m_path + " (" + problem + "); " + kMemoryNote);
+        const std::string path = m_path;
         m_path.clear();
-        openMemory();
+        openMemory(std::string(kFileName) + " cannot be written (" + problem + ")");
+        loadReadOnly(path);
+        const int held = countRows(m_db);
+        engine::debugLog("cannot write " + engine::logValue(path) + " (" + problem + "); " +
+                         (held == 1   ? std::string("the record it holds is shown, but ")
+                          : held > 1  ? "the " + std::to_string(held) + " records it holds are shown, but "
+                                      : std::string()) +
+                         kNotSaved);
         return;
     }
     std::string moveProblem;
     const std::string aside = sf::moveAside(m_path, moveProblem);
     if (aside.empty()) {
-        engine::debugLog(m_path + " is not a usable database (" + problem + ") and could not be moved aside (" +
-                         moveProblem + "); " + kMemoryNote);
+        engine::debugLog(engine::logValue(m_path) + " is not a usable database (" + problem +
+                         ") and could not be moved aside (" + moveProblem + "); " + kMemoryNote);
+        openMemory(std::string(kFileName) + " is damaged and could not be moved aside");
         m_path.clear();
-        openMemory();
         return;
     }
     std::string reopenProblem;
     if (openFile(reopenProblem, damaged)) {
-        engine::debugLog(std::string(kFileName) + " was not a usable database (" + problem + "); moved it aside as " +
-                         aside + moveProblem + " and started fresh records");
+        engine::debugLog(std::string(kFileName) + " was not a usable database (" + problem +
+                         "); moved it aside as " + engine::logValue(aside) + moveProblem +
+                         " and started fresh records");
         return;
     }
-    engine::debugLog(std::string(kFileName) + " was not a usable database (" + problem + "); moved it aside as " +
-                     aside + moveProblem + ", but a fresh " + m_path + " cannot be opened (" + reopenProblem +
-                     "); " + kMemoryNote);
+    engine::debugLog(std::string(kFileName) + " was not a usable database (" + problem +
+                     "); moved it aside as " + engine::logValue(aside) + moveProblem + ", but a fresh " +
+                     engine::logValue(m_path) + " cannot be opened (" + reopenProblem + "); " + kMemoryNote);
+    openMemory(std::string("a fresh ") + kFileName + " cannot be opened (" + reopenProblem + ")");
     m_path.clear();
-    openMemory();
 }
 
 bool LocalGameServices::openFile(std::string& problem, bool& damaged) {
@@ -148,6 +174,7 @@ bool LocalGameServices::openFile(std::string& problem, bool& damaged) {
     const sf::Opened opened = sf::openForWrites(m_path, m_db, problem);
     damaged = opened == sf::Opened::Damaged;
     if (opened != sf::Opened::Ok) return false;
+    m_notKept.clear();
     if (!prepare(problem)) {
         // A file with tables of another shape is no place for these records.
         damaged = (m_prepareError & 0xFF) == SQLITE_ERROR || sf::isDamage(m_prepareError);
@@ -157,12 +184,46 @@ bool LocalGameServices::openFile(std::string& problem, bool& damaged) {
     return true;
 }
 
-void LocalGameServices::openMemory() {
+void LocalGameServices::openMemory(const std::string& why) {
     close();
+    m_notKept = why;
     std::string problem;
     if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
         !prepare(problem))
         close();  // out of memory at start-up: reports then fail quietly
+}
+
+void LocalGameServices::loadReadOnly(const std::string& path) {
+    // A copy of what the file holds, in the memory database this run writes to. A plain read-only look
+    // sees a -wal file's last writes; the immutable one still reads a file whose folder cannot be written.
+    for (const bool immutable : {false, true}) {
+        sqlite3* file = nullptr;
+        const std::string name = immutable ? sf::fileUri(path) : path;
+        const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+        bool copied = false;
+        if (sqlite3_open_v2(name.c_str(), &file, flags, nullptr) == SQLITE_OK &&
+            sf::query(file, "SELECT count(*) FROM sqlite_master") == SQLITE_OK) {
+            if (sqlite3_backup* b = sqlite3_backup_init(m_db, "main", file, "main")) {
+                copied = sqlite3_backup_step(b, -1) == SQLITE_DONE;
+                sqlite3_backup_finish(b);
+            }
+        }
+        sqlite3_close_v2(file);
+        if (!copied) continue;
+        // The copy replaced the memory database's schema: the statements are made again over it.
+        const std::string why = m_notKept;
+        if (m_insertScore) sqlite3_finalize(m_insertScore);
+        if (m_upsertAchievement) sqlite3_finalize(m_upsertAchievement);
+        m_insertScore = m_upsertAchievement = nullptr;
+        std::string problem;
+        if (prepare(problem)) {
+            m_notKept = why;
+            return;
+        }
+        // Tables of another shape: this run starts from empty records.
+        openMemory(why);
+        return;
+    }
 }
 
 bool LocalGameServices::prepare(std::string& problem) {
@@ -213,36 +274,44 @@ bool LocalGameServices::knownAchievement(const std::string& id) const {
     return false;
 }
 
-void LocalGameServices::doReportScore(std::int64_t score, const std::string& id, Done done) {
-    if (!m_signedIn || !m_insertScore) return finish(done, false);
-    if (!knownBoard(id)) {
-        engine::debugLogOnce("services:board:" + id, "game services: no leaderboard \"" + id + "\"; score not kept");
-        return finish(done, false);
+void LocalGameServices::doReportScore(const ScoreReport& report, Reply reply) {
+    if (!m_signedIn) return answer(reply, false, "not signed in");
+    if (!m_insertScore) return answer(reply, false, m_notKept.empty() ? "no records are open" : m_notKept);
+    if (!knownBoard(report.board)) {
+        engine::debugLogOnce("services:board:" + report.board,
+                             "game services: no leaderboard \"" + report.board + "\"; score not kept");
+        return answer(reply, false, "no such leaderboard");
     }
-    // The fighter the campaign was completed with; the report itself carries only the total.
-    const std::string fighter = FighterRoster::name(SettingsStore::GetInt(StoredKeys::arcadeFighterChoose));
-    bindText(m_insertScore, 1, id);
-    sqlite3_bind_int64(m_insertScore, 2, score);
-    bindText(m_insertScore, 3, fighter);
+    bindText(m_insertScore, 1, report.board);
+    sqlite3_bind_int64(m_insertScore, 2, report.score);
+    bindText(m_insertScore, 3, FighterRoster::name(report.fighter));
     bindText(m_insertScore, 4, utcNow());
     const int rc = stepOnce(m_insertScore);
-    if (rc != SQLITE_DONE) engine::debugLog("game services: could not keep a score (" + sf::errorText(m_db, rc) + ")");
-    finish(done, rc == SQLITE_DONE);
+    if (rc != SQLITE_DONE) {
+        const std::string why = sf::errorText(m_db, rc);
+        engine::debugLog("game services: could not keep a score (" + why + "); it is sent again at the next start");
+        return answer(reply, false, why);
+    }
+    answer(reply, m_notKept.empty(), m_notKept);
 }
 
-void LocalGameServices::doReportAchievement(const std::string& id, double progress, Done done) {
-    if (!m_upsertAchievement || !std::isfinite(progress)) return finish(done, false);
+void LocalGameServices::doReportAchievement(const std::string& id, double progress, Reply reply) {
+    if (!m_upsertAchievement) return answer(reply, false, m_notKept.empty() ? "no records are open" : m_notKept);
+    if (!std::isfinite(progress)) return answer(reply, false, "progress is not a number");
     if (!knownAchievement(id)) {
         engine::debugLogOnce("services:achievement:" + id, "game services: no achievement \"" + id + "\"; not kept");
-        return finish(done, false);
+        return answer(reply, false, "no such achievement");
     }
     bindText(m_upsertAchievement, 1, id);
     sqlite3_bind_double(m_upsertAchievement, 2, progress < 0 ? 0.0 : progress > 100 ? 100.0 : progress);
     bindText(m_upsertAchievement, 3, utcNow());
     const int rc = stepOnce(m_upsertAchievement);
-    if (rc != SQLITE_DONE)
-        engine::debugLog("game services: could not keep an achievement (" + sf::errorText(m_db, rc) + ")");
-    finish(done, rc == SQLITE_DONE);
+    if (rc != SQLITE_DONE) {
+        const std::string why = sf::errorText(m_db, rc);
+        engine::debugLog("game services: could not keep an achievement (" + why + ")");
+        return answer(reply, false, why);
+    }
+    answer(reply, m_notKept.empty(), m_notKept);
 }
 
 std::vector<LocalGameServices::Score> LocalGameServices::scores(const std::string& board) const {

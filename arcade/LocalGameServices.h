@@ -12,10 +12,12 @@ struct sqlite3_stmt;
 
 /// The game-services client that ships with the game: a local player profile that signs in at once, and
 /// the submitted scores and unlocked achievements kept in `services.db` beside the settings store (in the
-/// same data directory). Every record is committed (WAL, synchronous FULL) before the call returns. A file
-/// that is not a usable database is moved aside with a time stamp and one log line, and a fresh one
-/// starts; with no usable directory the records live in memory for the run. Its screens are drawn over
-/// the current scene (ServicesScreens).
+/// same data directory). Every record is committed (WAL, synchronous FULL) before the call returns, and a
+/// report answers "kept" only then. A file that is not a usable database is moved aside with a time stamp
+/// and one log line, and a fresh one starts. A file that cannot be written (a read-only directory or file,
+/// a lock held past the wait) is still read: its records are shown, and this run's reports are held in
+/// memory beside them and answered as not kept. Its screens are drawn over the current scene
+/// (ServicesScreens).
 class LocalGameServices : public GameServicesClient {
 public:
     /// One submitted score.
@@ -49,6 +51,8 @@ public:
     const std::string& playerName() const { return m_playerName; }
     /// The records' file; "" when they are kept in memory.
     const std::string& filePath() const { return m_path; }
+    /// Why this run's reports are not kept for good; "" while they are.
+    const std::string& notKept() const { return m_notKept; }
     /// Signs the local player out (the profile's menu; tests).
     void signOut() { m_signedIn = false; }
 
@@ -59,13 +63,14 @@ protected:
     void doSignIn(Done done) override;
     void doShowLeaderboards() override;
     void doShowAchievements() override;
-    void doReportScore(std::int64_t score, const std::string& id, Done done) override;
-    void doReportAchievement(const std::string& id, double progress, Done done) override;
+    void doReportScore(const ScoreReport& report, Reply reply) override;
+    void doReportAchievement(const std::string& id, double progress, Reply reply) override;
 
 private:
     void open(const std::string& dataDir);
     bool openFile(std::string& problem, bool& damaged);
-    void openMemory();
+    void openMemory(const std::string& why);
+    void loadReadOnly(const std::string& path);
     bool prepare(std::string& problem);
     void close();
     bool knownBoard(const std::string& id) const;
@@ -76,6 +81,7 @@ private:
     sqlite3_stmt* m_upsertAchievement = nullptr;
     std::string m_dir;
     std::string m_path;
+    std::string m_notKept;
     std::string m_playerName = "Player";
     int m_prepareError = 0;
     bool m_opened = false;

@@ -34,6 +34,8 @@ public:
     static constexpr const char* lang = "lang";                                ///< int: language number
     static constexpr const char* customAdPlayed = "CustomAdPlayed";            ///< string: "Yes" once shown
     static constexpr const char* controlsLayout = "ControlsLayout";            ///< string: touch controls' places; "" default
+    /// string: campaign totals the services client has not kept yet, one "board<TAB>ms<TAB>fighter" a line
+    static constexpr const char* unsentScores = "UnsentScores";
 
     /// The nine per-fight keys in ladder order; "FightNumber" holds one of these or "Complete".
     static constexpr std::array<const char*, 9> fightKeys = {fightOne,  fightTwo,   fightThree,

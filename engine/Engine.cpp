@@ -11,6 +11,7 @@
 #include "engine/Audio.h"
 #include "engine/ContentList.h"
 #include "engine/ContentPreparer.h"
+#include "engine/Device.h"
 #include "engine/FrameLog.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -131,7 +132,7 @@ std::vector<std::string> Engine::sceneNames() const {
 
 void Engine::loadScene(const std::string& name) {
     if (!hasScene(name)) {
-        debugLog("unknown scene '" + name + "'");
+        debugLog("unknown scene '" + logValue(name) + "'");
         return;
     }
     m_pendingScene = name;
@@ -139,7 +140,7 @@ void Engine::loadScene(const std::string& name) {
 
 void Engine::loadSceneNow(const std::string& name) {
     if (!hasScene(name)) {
-        debugLog("unknown scene '" + name + "'");
+        debugLog("unknown scene '" + logValue(name) + "'");
         return;
     }
     m_world->endOfFrame(m_time, true);
@@ -230,6 +231,12 @@ void Engine::pollEvents() {
             case SDL_QUIT:
                 Trace::event("quit");
                 m_quit = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                Device::noteInterruption();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Device::noteInterruption();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

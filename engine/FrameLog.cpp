@@ -11,7 +11,8 @@ FrameLog::FrameLog() {
     const char* path = std::getenv("ZANFRAY_FRAME_LOG");
     if (!path || !*path) return;
     m_file = std::fopen(path, "w");
-    if (!m_file) debugLog(std::string("cannot write the frame log '") + path + "'; frames are not logged");
+    if (!m_file)
+        debugLog(std::string("cannot write the frame log '") + logValue(path) + "'; frames are not logged");
 }
 
 FrameLog::~FrameLog() {

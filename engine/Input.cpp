@@ -256,7 +256,7 @@ void Input::handleEvent(const SDL_Event& event) {
 void Input::injectKey(const std::string& sdlKeyName, bool down) {
     const SDL_Keycode key = keycodeOf(sdlKeyName);
     if (key == SDLK_UNKNOWN) {
-        debugLogOnce("key:" + sdlKeyName, "unknown key name '" + sdlKeyName + "'");
+        debugLogOnce("key:" + sdlKeyName, "unknown key name '" + logValue(sdlKeyName) + "'");
         return;
     }
     setKey(key, down);

@@ -9,7 +9,7 @@ namespace engine {
 
 bool savePng(const Pixmap& pixmap, const std::string& path) {
     if (pixmap.empty() || pixmap.rgba.size() < static_cast<size_t>(pixmap.width) * pixmap.height * 4) {
-        debugLog("savePng: empty or short picture, not writing " + path);
+        debugLog("savePng: empty or short picture, not writing " + logValue(path));
         return false;
     }
     // The surface only borrows the pixels; IMG_SavePNG does not write to them.
@@ -17,13 +17,13 @@ bool savePng(const Pixmap& pixmap, const std::string& path) {
                                                               pixmap.width, pixmap.height, 32, pixmap.width * 4,
                                                               SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        debugLog("savePng: cannot wrap picture for " + path + ": " + SDL_GetError());
+        debugLog("savePng: cannot wrap picture for " + logValue(path) + ": " + SDL_GetError());
         return false;
     }
     const int rc = IMG_SavePNG(surface, path.c_str());
     SDL_FreeSurface(surface);
     if (rc != 0) {
-        debugLog("savePng: cannot write " + path + ": " + IMG_GetError());
+        debugLog("savePng: cannot write " + logValue(path) + ": " + IMG_GetError());
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -264,6 +265,22 @@ void Screen::setSize(int width, int height) {
     const bool usable = width > 0 && height > 0;
     g_screenWidth = usable ? width : kDefaultWidth;
     g_screenHeight = usable ? height : kDefaultHeight;
+}
+
+namespace {
+Screen::Insets g_safeInsets;
+}  // namespace
+
+Screen::Insets Screen::safeInsets() {
+    // At most a quarter of the screen from each edge, however large the insets given.
+    const float w = static_cast<float>(width()), h = static_cast<float>(height());
+    return {std::min(g_safeInsets.left, w * 0.25f), std::min(g_safeInsets.top, h * 0.25f),
+            std::min(g_safeInsets.right, w * 0.25f), std::min(g_safeInsets.bottom, h * 0.25f)};
+}
+
+void Screen::setSafeInsets(Insets insets) {
+    const auto usable = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+    g_safeInsets = {usable(insets.left), usable(insets.top), usable(insets.right), usable(insets.bottom)};
 }
 
 // --- the world pass ---

@@ -154,6 +154,18 @@ public:
     static int height();
     /// The size used when no engine runs (tools, tests); 0x0 restores 1280x720.
     static void setSize(int width, int height);
+
+    /// How far the screen's safe area (clear of a phone's notch, rounded corners and home bar) lies inside
+    /// each edge, in screen pixels.
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    /// The safe area's insets, kept so the safe area is at least half the screen each way; zero unless set
+    /// (a desktop window has none).
+    static Insets safeInsets();
+    /// Sets the insets (the page passes the browser's); negative or non-finite ones read as 0.
+    static void setSafeInsets(Insets insets);
 };
 
 /// Clears with the main camera's background and draws every active, enabled Drawable outside the UI

@@ -58,8 +58,8 @@ std::string columnString(sqlite3_stmt* stmt, int column) {
     return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(bytes)) : std::string();
 }
 
-// A key as it appears in a log line: quoted, control characters shown as escapes, a long one cut.
-std::string shown(const std::string& key) { return Trace::quote(logValue(key)); }
+// A stored key or type as a log line quotes it.
+std::string shown(const std::string& key) { return "\"" + logValue(key) + "\""; }
 
 }  // namespace
 
@@ -75,10 +75,12 @@ Store::Store(const std::string& dataDir) {
     fs::create_directories(dataDir, ec);
     if (ec || !fs::is_directory(dataDir)) {
         if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-        debugLog("cannot create the data directory " + dataDir + " (" + ec.message() + "); " + kMemoryNote);
+        debugLog("cannot create the data directory " + logValue(dataDir) + " (" + ec.message() + "); " +
+                 kMemoryNote);
         openMemory();
         return;
     }
+    m_dir = dataDir;
     m_path = (fs::path(dataDir) / "settings.db").string();
 
     std::string problem;
@@ -88,20 +90,20 @@ Store::Store(const std::string& dataDir) {
         std::string moveProblem;
         const std::string aside = moveAside(moveProblem);
         if (aside.empty()) {
-            debugLog(m_path + " is not a usable database (" + problem + ") and could not be moved aside (" +
-                     moveProblem + "); " + kMemoryNote);
+            debugLog(logValue(m_path) + " is not a usable database (" + problem +
+                     ") and could not be moved aside (" + moveProblem + "); " + kMemoryNote);
             openMemory();
             return;
         }
         std::string reopenProblem;
         if (openFile(reopenProblem) == OpenResult::Ok) {
-            debugLog("settings.db was not a usable database (" + problem + "); moved it aside as " + aside +
-                     moveProblem + " and started a fresh store");
+            debugLog("settings.db was not a usable database (" + problem + "); moved it aside as " +
+                     logValue(aside) + moveProblem + " and started a fresh store");
             return;
         }
-        debugLog("settings.db was not a usable database (" + problem + "); moved it aside as " + aside +
-                 moveProblem + ", but a fresh " + m_path + " cannot be opened (" + reopenProblem + "); " +
-                 kMemoryNote);
+        debugLog("settings.db was not a usable database (" + problem + "); moved it aside as " +
+                 logValue(aside) + moveProblem + ", but a fresh " + logValue(m_path) + " cannot be opened (" +
+                 reopenProblem + "); " + kMemoryNote);
         openMemory();
         return;
     }
@@ -111,7 +113,7 @@ Store::Store(const std::string& dataDir) {
     loadReadOnly(path);
     const std::string loaded =
         m_values.empty() ? "" : " (the " + std::to_string(m_values.size()) + " values it holds are used)";
-    debugLog("cannot write " + path + " (" + problem + "); " + kMemoryNote + loaded);
+    debugLog("cannot write " + logValue(path) + " (" + problem + "); " + kMemoryNote + loaded);
 }
 
 Store::~Store() {
@@ -409,8 +411,9 @@ void Store::write(const std::string& key, Value value) {
     if (!unchanged) m_unsaved.insert(key);
     if (!unchanged && !flush(problem)) {
         if (!m_writeFailureLogged) {
-            debugLog("could not save settings to " + (m_path.empty() ? std::string("memory") : m_path) + " (" +
-                     problem + "); the values stay in memory and saving is retried with every change");
+            debugLog("could not save settings to " +
+                     (m_path.empty() ? std::string("memory") : logValue(m_path)) + " (" + problem +
+                     "); the values stay in memory and saving is retried with every change");
             m_writeFailureLogged = true;
         }
         return;

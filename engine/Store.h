@@ -56,6 +56,9 @@ public:
     bool persistent() const { return m_persistent; }
     /// The database file; "" for a store in memory.
     const std::string& filePath() const { return m_path; }
+    /// The data directory it was opened over, also when its file could not be written (the game's other
+    /// files live there); "" when there is none (no directory given, or it cannot be made).
+    const std::string& dataDir() const { return m_dir; }
     /// Number of keys held.
     std::size_t size() const { return m_values.size(); }
     /// Keys whose last write has not reached the file yet (a failed write); retried with every write.
@@ -100,6 +103,7 @@ private:
     std::map<std::string, Value> m_values;
     std::set<std::string> m_unsaved;
     std::string m_path;
+    std::string m_dir;
     bool m_persistent = false;
     bool m_writeFailureLogged = false;
 };

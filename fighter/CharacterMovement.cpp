@@ -49,8 +49,13 @@ void CharacterMovement::start() {
     health = 100.0f;
     rb = gameObject().getComponent<engine::Rigidbody2D>();
     anim = gameObject().getComponent<engine::Animator>();
-    if (!rb) engine::debugLog("fighter " + gameObject().name() + " has no physics body");
-    if (!anim) engine::debugLog("fighter " + gameObject().name() + " has no animator");
+    // Template faults: every match would repeat them, so once a run.
+    if (!rb)
+        engine::debugLogOnce("fighter:nobody:" + gameObject().name(),
+                             "fighter " + gameObject().name() + " has no physics body");
+    if (!anim)
+        engine::debugLogOnce("fighter:noanimator:" + gameObject().name(),
+                             "fighter " + gameObject().name() + " has no animator");
     faceright = !(gameObject().localScale() == engine::Vec3{1, 1, 1});
     movementX = 0.0f;
     Jump = false;
@@ -61,7 +66,8 @@ void CharacterMovement::start() {
     legcollider = leg ? leg->getComponent<engine::BoxCollider2D>() : nullptr;
     audioPl = gameObject().getComponent<engine::AudioSource>();
     if (!fistcollider || !legcollider)
-        engine::debugLog("fighter " + gameObject().name() + " lacks a fist or leg collider");
+        engine::debugLogOnce("fighter:nolimb:" + gameObject().name(),
+                             "fighter " + gameObject().name() + " lacks a fist or leg collider");
     if (fistcollider) fistcollider->setEnabled(false);
     if (legcollider) legcollider->setEnabled(false);
     normalOrArcade = SettingsStore::GetString(StoredKeys::arcadeOrNormal);

@@ -125,7 +125,8 @@ engine::TemplateRef effectTemplate(const std::string& name, content::EffectKind 
 std::shared_ptr<const engine::AnimClip> engineClip(std::string_view name) {
     const content::PuppetClip* clip = content::findFighterClip(name);
     if (!clip) {
-        engine::debugLog("fighter clip '" + std::string(name) + "' is missing; using an empty clip");
+        engine::debugLogOnce("fighter:clip:" + std::string(name),
+                             "fighter clip '" + std::string(name) + "' is missing; using an empty clip");
         auto empty = std::make_shared<engine::AnimClip>();
         empty->name = std::string(name);
         return empty;

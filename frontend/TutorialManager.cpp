@@ -59,7 +59,9 @@ void TutorialManager::awake() {
 
     if (volume == StoredKeys::on) {
         Sounds* bank = Sounds::instance.get();
-        if (!bank) engine::debugLog("the tutorial found no sound bank; it shows without music");
+        if (!bank)
+            engine::debugLogOnce("tutorial:nobank",
+                                 "the tutorial found no sound bank; it shows without music");
         if (audioS && bank) {
             audioS->loop = true;
             audioS->clip = bank->background;

@@ -23,7 +23,7 @@ void Borders::start() {
 
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) {
-        engine::debugLog("the arena has no main camera; its walls stay unplaced");
+        engine::debugLogOnce("borders:nocamera", "the arena has no main camera; its walls stay unplaced");
         return;
     }
     cameraPos = camera->gameObject().worldPosition();

@@ -12,6 +12,7 @@
 #include "engine/ContentList.h"
 #include "engine/ContentPreparer.h"
 #include "engine/DetMath.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -126,9 +127,13 @@ void GameManager::start() {
     ArcadeOrNormal = SettingsStore::GetString(StoredKeys::arcadeOrNormal);
     winner = "none";
     m_endTraced = false;
+    m_interruptionsSeen = engine::Device::interruptions();
     // Any other stored mode plays as a Normal match, so the match still ends on a panel.
     if (ArcadeOrNormal != StoredKeys::arcade && ArcadeOrNormal != StoredKeys::normal) {
-        engine::debugLog("the fight scene was entered with mode '" + ArcadeOrNormal + "'; it plays as a Normal match");
+        // Once a run: an autoplay run enters the scene again for every match.
+        engine::debugLogOnce("match:mode", "the fight scene was entered with mode '" +
+                                               engine::logValue(ArcadeOrNormal) +
+                                               "'; it plays as a Normal match");
         ArcadeOrNormal = StoredKeys::normal;
     }
 
@@ -158,7 +163,8 @@ void GameManager::start() {
     player = playerTemplate ? engine::Handle(world.instantiate(*playerTemplate, playerAt)) : engine::Handle();
     if (player) player->setLocalScale({-1.0f, 1.0f, 1.0f});
     ai = aiTemplate ? engine::Handle(world.instantiate(*aiTemplate, aiAt)) : engine::Handle();
-    if (!player || !ai) engine::debugLog("the fight scene lacks its fighter templates");
+    if (!player || !ai)
+        engine::debugLogOnce("match:notemplates", "the fight scene lacks its fighter templates");
 
     // 7
     setPicture(playerPic, entry(sprites, p, "portrait"));
@@ -196,6 +202,10 @@ void GameManager::start() {
 }
 
 void GameManager::update() {
+    // 0. Interrupted or covered: paused, the pause panel up; the covered game stays paused.
+    const unsigned interruptions = engine::Device::interruptions();
+    if ((interruptions != m_interruptionsSeen || engine::Device::covered()) && !pause && !gameEnd) pauseplayBtn();
+    m_interruptionsSeen = interruptions;
     // 1. The fight music starts once, when the opening is over.
     if (volumeoffon == StoredKeys::on && CharacterSounds::gamestarts && !backgroundmusic) {
         int p = 0, o = 0;
@@ -239,8 +249,8 @@ void GameManager::endOfMatch() {
         if (StoredKeys::fightIndex(key) >= 0)
             SettingsStore::SetFloat(key, winner == "player" ? t : 0.0f);
         else
-            engine::debugLogOnce("match:nofightkey", "an arcade fight ended with FightNumber '" + key +
-                                                         "'; no result stored");
+            engine::debugLogOnce("match:nofightkey", "an arcade fight ended with FightNumber '" +
+                                                         engine::logValue(key) + "'; no result stored");
     }
 
     if (volumeoffon == StoredKeys::on) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -43,14 +44,12 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
-// A stored value quoted in a log line: printable, and cut when long.
-std::string quoted(const std::string& text) {
-    constexpr size_t kShown = 60;
-    std::string shown = text.substr(0, kShown);
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f) c = '?';
-    if (text.size() > kShown) shown += "...";
-    return "\"" + shown + "\"";
+// A stored value quoted in a log line.
+std::string quoted(const std::string& text) { return "\"" + engine::logValue(text) + "\""; }
+
+// Each fight and the layout screen read the layout again: its fault is logged once a run per value and case.
+std::string onceKey(const std::string& text, const std::string& what) {
+    return "layout:" + what + ":" + std::to_string(std::hash<std::string>{}(text));
 }
 
 std::string sizeText(Vec2 canvasSize) {
@@ -73,31 +72,38 @@ TouchLayout TouchLayout::defaults(Vec2 canvasSize) {
     // Canvas units per world unit: the camera shows 2 x kCameraHalfHeight of the world over the canvas
     // height.
     const float unit = canvasSize.y / (2.0f * ArenaLayout::kCameraHalfHeight);
-    // Both fighters start kSpawnX from the centre; the inner edge of their body is this far from their side.
-    const float spawnInset = canvasSize.x * 0.5f - GameScene::kSpawnX * unit;
-    const float innerEdge = std::max(0.0f, spawnInset + geo::kBodyBoxSize.x * 0.5f * unit);
+    // Both fighters start kSpawnX from the centre: on the narrowest screen the inner edge of their body is
+    // this far from their side. On wider screens they start further from the sides, so a control kept at
+    // one distance from its edge would meet them above the floor: every control sits under the floor line.
+    const float narrowest = std::min(canvasSize.x, canvasSize.y * kNarrowestAspect);
+    const float innerEdge =
+        std::max(0.0f, narrowest * 0.5f - GameScene::kSpawnX * unit + geo::kBodyBoxSize.x * 0.5f * unit);
     const float floorLine = (ArenaLayout::kCameraHalfHeight + ArenaLayout::kFloorY) * unit;
-    constexpr float kGap = 40.0f;
+    constexpr float kMargin = 8.0f, kGap = 40.0f, kBetween = 25.0f;
+    const float band = floorLine - 2.0f * kMargin;
+    const float y = floorLine * 0.5f;
 
     TouchLayout layout;
-    const auto put = [&](int control, Side side, float x, float y) {
-        Place& p = layout.places[static_cast<size_t>(control)];
-        p.side = side;
-        p.scale = 1.0f;
-        p.alpha = 0.75f;
-        layout.moveTo(control, {side == Side::Left ? x : canvasSize.x - x, y}, canvasSize);
+    // Scaled down (to hundredths) where the control is taller than the band under the floor.
+    const auto side = [&](int control) {
+        const float base = baseSizes[static_cast<size_t>(control)];
+        return std::floor(std::min(1.0f, band / base) * 100.0f) / 100.0f * base;
     };
-    const float stick = baseSizes[kJoyStick], attack = baseSizes[kFistAttackBtn];
-    const float special = baseSizes[kSpecialAttackBtn], block = baseSizes[kBlockOn];
-    // Left thumb: the joystick just inward of the player's fighter.
-    put(kJoyStick, Side::Left, innerEdge + kGap + stick * 0.5f, 210.0f);
-    // Right thumb, an arc from the corner inward: block under the opponent's front foot, attack inward of
-    // the opponent, special further in and a little higher (below the opponent's guard).
-    const float attackX = innerEdge + kGap + attack * 0.5f;
-    put(kBlockOn, Side::Right, innerEdge + 5.0f - block * 0.5f,
-        std::min(floorLine * 0.5f, floorLine - 20.0f - block * 0.5f));
-    put(kFistAttackBtn, Side::Right, attackX, 200.0f);
-    put(kSpecialAttackBtn, Side::Right, attackX + attack * 0.5f + 25.0f + special * 0.5f, 270.0f);
+    const auto put = [&](int control, Side from, float x) {
+        Place& p = layout.places[static_cast<size_t>(control)];
+        p.side = from;
+        p.scale = side(control) / baseSizes[static_cast<size_t>(control)];
+        p.alpha = 0.75f;
+        layout.moveTo(control, {from == Side::Left ? x : canvasSize.x - x, y}, canvasSize);
+    };
+    // Left thumb: the joystick just inward of where the player's fighter stands on the narrowest screen.
+    put(kJoyStick, Side::Left, innerEdge + kGap + side(kJoyStick) * 0.5f);
+    // Right thumb, a row from the corner inward: block under the opponent's front foot, attack, then special.
+    const float blockX = innerEdge + 5.0f - side(kBlockOn) * 0.5f;
+    const float attackX = blockX + side(kBlockOn) * 0.5f + kBetween + side(kFistAttackBtn) * 0.5f;
+    put(kBlockOn, Side::Right, blockX);
+    put(kFistAttackBtn, Side::Right, attackX);
+    put(kSpecialAttackBtn, Side::Right, attackX + side(kFistAttackBtn) * 0.5f + kBetween + side(kSpecialAttackBtn) * 0.5f);
     return layout;
 }
 
@@ -127,7 +133,7 @@ std::optional<TouchLayout> TouchLayout::parse(const std::string& text, std::stri
         const std::string name = part.substr(0, colon);
         const int control = indexOf(name);
         if (colon == std::string::npos || control < 0) {
-            why = "unknown control '" + name.substr(0, 24) + "'";
+            why = "unknown control '" + engine::logValue(name, 24) + "'";
             return std::nullopt;
         }
         if (seen[static_cast<size_t>(control)]) {
@@ -145,13 +151,13 @@ std::optional<TouchLayout> TouchLayout::parse(const std::string& text, std::stri
         }
         p.side = fields[0] == "L" ? Side::Left : Side::Right;
         if (p.scale < kMinScale || p.scale > kMaxScale) {
-            why =
-                name + " scale " + fields[3] + " is outside " + number(kMinScale) + ".." + number(kMaxScale);
+            why = name + " scale " + engine::logValue(fields[3], 24) + " is outside " + number(kMinScale) +
+                  ".." + number(kMaxScale);
             return std::nullopt;
         }
         if (p.alpha < kMinAlpha || p.alpha > kMaxAlpha) {
-            why = name + " opacity " + fields[4] + " is outside " + number(kMinAlpha) + ".." +
-                  number(kMaxAlpha);
+            why = name + " opacity " + engine::logValue(fields[4], 24) + " is outside " + number(kMinAlpha) +
+                  ".." + number(kMaxAlpha);
             return std::nullopt;
         }
     }
@@ -183,7 +189,8 @@ TouchLayout TouchLayout::load(Vec2 canvasSize) {
     engine::Store::Type type;
     if (!store.typeOf(StoredKeys::controlsLayout, type)) return fallback;
     if (type != engine::Store::Type::String) {
-        engine::debugLog(std::string("stored controls layout is not text; using the default layout"));
+        engine::debugLogOnce("layout:nottext",
+                             "stored controls layout is not text; using the default layout");
         return fallback;
     }
     const std::string text = store.getString(StoredKeys::controlsLayout);
@@ -191,13 +198,15 @@ TouchLayout TouchLayout::load(Vec2 canvasSize) {
     std::string why;
     const std::optional<TouchLayout> layout = parse(text, why);
     if (!layout) {
-        engine::debugLog("stored controls layout " + quoted(text) + " is damaged (" + why +
-                         "); using the default layout");
+        engine::debugLogOnce(
+            onceKey(text, "damaged"),
+            "stored controls layout " + quoted(text) + " is damaged (" + why + "); using the default layout");
         return fallback;
     }
     if (!layout->fits(canvasSize, why)) {
-        engine::debugLog("stored controls layout " + quoted(text) + " does not fit a " +
-                         sizeText(canvasSize) + " screen (" + why + "); using the default layout");
+        engine::debugLogOnce(onceKey(text, sizeText(canvasSize)),
+                             "stored controls layout " + quoted(text) + " does not fit a " +
+                                 sizeText(canvasSize) + " screen (" + why + "); using the default layout");
         return fallback;
     }
     return *layout;
@@ -234,6 +243,20 @@ void TouchLayout::setScale(int control, float scale, Vec2 canvasSize) {
     const Vec2 centre = centreOf(control, canvasSize);
     places[static_cast<size_t>(control)].scale = hundredths(std::clamp(scale, kMinScale, kMaxScale));
     moveTo(control, centre, canvasSize);
+}
+
+std::vector<std::pair<int, int>> TouchLayout::overlaps(Vec2 canvasSize) const {
+    const auto apart = [](const Rect& a, const Rect& b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    };
+    const Vec2 narrowest{std::min(canvasSize.x, canvasSize.y * kNarrowestAspect), canvasSize.y};
+    std::vector<std::pair<int, int>> pairs;
+    for (int a = 0; a < kCount; ++a)
+        for (int b = a + 1; b < kCount; ++b)
+            if (!apart(rectOf(a, canvasSize), rectOf(b, canvasSize)) ||
+                !apart(rectOf(a, narrowest), rectOf(b, narrowest)))
+                pairs.emplace_back(a, b);
+    return pairs;
 }
 
 void TouchLayout::setAlpha(int control, float alpha) {

@@ -13,6 +13,8 @@ public:
     bool signedIn = false;
     /// Whether a sign-in request signs the player in.
     bool signInSucceeds = true;
+    /// Whether a report is answered at all (false: as when the game dies before the client keeps it).
+    bool answers = true;
     std::vector<std::string> calls;
 
 protected:
@@ -32,12 +34,12 @@ protected:
     }
     void doShowLeaderboards() override { calls.push_back("showLeaderboards"); }
     void doShowAchievements() override { calls.push_back("showAchievements"); }
-    void doReportScore(std::int64_t score, const std::string& id, Done done) override {
-        calls.push_back("reportScore " + id + " " + std::to_string(score));
-        if (done) done(true);
+    void doReportScore(const ScoreReport& report, Reply reply) override {
+        calls.push_back("reportScore " + report.board + " " + std::to_string(report.score));
+        if (answers && reply) reply(true, "");
     }
-    void doReportAchievement(const std::string& id, double progress, Done done) override {
+    void doReportAchievement(const std::string& id, double progress, Reply reply) override {
         calls.push_back("reportAchievement " + id + " " + std::to_string(static_cast<int>(progress)));
-        if (done) done(true);
+        if (answers && reply) reply(true, "");
     }
 };

@@ -7,6 +7,7 @@
 
 #include "arcade/GameServicesClient.h"
 #include "arcade/PlayServices.h"
+#include "engine/Store.h"
 #include "tests/arcade/FakeServicesClient.h"
 
 namespace {
@@ -14,11 +15,16 @@ namespace {
 class PlayServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A store of its own: totals left unsent by one case are no business of the next.
+        engine::Store::setCurrent(&store);
         auto client = std::make_unique<FakeServicesClient>();
         fake = client.get();
         GameServicesClient::setPlatform(std::move(client));
     }
-    void TearDown() override { GameServicesClient::setPlatform(nullptr); }
+    void TearDown() override {
+        GameServicesClient::setPlatform(nullptr);
+        engine::Store::setCurrent(nullptr);
+    }
 
     /// The services object's start step, as the scene runs it.
     void start() {
@@ -26,6 +32,7 @@ protected:
         services.start();
     }
 
+    engine::Store store;
     FakeServicesClient* fake = nullptr;
 };
 

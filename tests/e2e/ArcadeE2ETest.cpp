@@ -82,9 +82,15 @@ TEST_F(ArcadeE2ETest, TheLastFightOfACampaignIsWonAndTheLadderCompletes) {
     ASSERT_GE(at = findFrom(trace, at, {"\"services\"", "\"op\":\"activate\""}), 0);
     ASSERT_GE(at = findFrom(trace, at, {"\"services\"", "\"op\":\"reportAchievement\"", "\"id\":\"campaignAchievement\""}), 0);
     ASSERT_GE(at = findFrom(trace, at, {"\"services\"", "\"op\":\"reportAchievement\"", "\"id\":\"fighterAchievement3\""}), 0);
-    ASSERT_GE(at = findFrom(trace, at, {"\"key\":\"bestscore\""}), 0);
+    // The total is written down as unsent, kept by the services, struck off, and only then the best moves on.
+    ASSERT_GE(at = findFrom(trace, at, {"\"key\":\"UnsentScores\"", "\"value\":\"leaderboardMain\\u0009"}), 0);
     ASSERT_GE(at = findFrom(trace, at, {"\"services\"", "\"op\":\"isSignedIn\"", "\"user\":\"local\""}), 0);
-    ASSERT_GE(at = findFrom(trace, at, {"\"services\"", "\"op\":\"reportScore\"", "\"id\":\"leaderboardMain\""}), 0);
+    ASSERT_GE(at = findFrom(trace, at, {"\"services\"", "\"op\":\"reportScore\"", "\"id\":\"leaderboardMain\"",
+                                        "\"result\":\"kept\""}),
+              0);
+    const long reported = at;
+    ASSERT_GE(at = findFrom(trace, at, {"\"key\":\"UnsentScores\"", "\"value\":\"\""}), 0);
+    ASSERT_GE(at = findFrom(trace, at, {"\"key\":\"bestscore\""}), 0);
     ASSERT_GE(findFrom(trace, back, {"\"ev\":\"play\"", "\"clip\":\"win\"", "\"loop\":true"}), 0);
 
     // What the store and the services' records hold afterwards.
@@ -92,7 +98,7 @@ TEST_F(ArcadeE2ETest, TheLastFightOfACampaignIsWonAndTheLadderCompletes) {
     const float total = after.getFloat("FightOne") + 8 * 30.0f;
     EXPECT_GT(after.getFloat("FightOne"), 0.0f);
     EXPECT_FLOAT_EQ(after.getFloat("bestscore"), total);
-    const std::string scoreLine = trace[static_cast<std::size_t>(at)];
+    const std::string scoreLine = trace[static_cast<std::size_t>(reported)];
     EXPECT_TRUE(has(scoreLine, "\"score\":" + std::to_string(static_cast<int>(total * 1000.0f)))) << scoreLine;
 
     sqlite3* db = nullptr;

@@ -337,6 +337,59 @@ TEST_F(TraceFile, TheListenerHearsEveryEventAfterItIsWrittenWithOrWithoutAFile) 
     EXPECT_EQ(lines().size(), 2u) << "nothing written once the file is closed";
 }
 
+TEST(LogValues, AreCutToTheLimitWithTheirLengthAndEscapeWhatIsNotPrintableUtf8) {
+    struct Case {
+        const char* what;
+        std::string value;
+        std::string shown;
+    };
+    const std::string a200(200, 'a');
+    const Case cases[] = {
+        {"plain", "Arcade", "Arcade"},
+        {"empty", "", ""},
+        {"at the limit", a200, a200},
+        {"one past it", a200 + "b", a200 + "...[201 bytes]"},
+        {"ten megabytes", std::string(10'485'760, 'k'), std::string(200, 'k') + "...[10485760 bytes]"},
+        {"characters", "Zé€😀", "Zé€😀"},
+        {"a character at the cut", std::string(199, 'a') + "é", std::string(199, 'a') + "...[201 bytes]"},
+        {"an escape at the cut", std::string(198, 'a') + "\x01" + "b",
+         std::string(198, 'a') + "...[200 bytes]"},
+        {"escapes count toward the limit", std::string(150, '\x01'),
+         [] {
+             std::string s;
+             for (int i = 0; i < 50; ++i) s += "\\x01";
+             return s + "...[150 bytes]";
+         }()},
+        {"a stray byte",
+         "Ar\xFF"
+         "cade",
+         "Ar\\xFFcade"},
+        {"a lone continuation byte", "\x80x", "\\x80x"},
+        {"an overlong form", "\xC0\xAF", "\\xC0\\xAF"},
+        {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        {"a cut character at the end", "ok\xE2\x82", "ok\\xE2\\x82"},
+        {"line breaks and tabs", "a\nb\tc\rd", "a\\nb\\tc\\rd"},
+        {"a terminal escape", "\x1B[31mred\x7F", "\\x1B[31mred\\x7F"},
+        {"a nul", std::string("a\0b", 3), "a\\x00b"},
+        {"a C1 control", "x\xC2\x85y", "x\\u0085y"},
+        {"a backslash", "C:\\xFF", "C:\\\\xFF"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::logValue(c.value), c.shown) << c.what;
+}
+
+TEST_F(TraceFile, ALogLineStaysOneLineOfUtf8WhateverItsTextHolds) {
+    testing::internal::CaptureStderr();
+    engine::debugLog(
+        std::string("mode Ar\xFF"
+                    "cade\nzanfray: forged\x1B[2J"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "zanfray: mode Ar\\xFFcade\\nzanfray: forged\\x1B[2J\n");
+    const auto written = lines();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(parse(written[0])[3].second.text, "mode Ar\\xFFcade\\nzanfray: forged\\x1B[2J");
+}
+
 TEST(TraceOpen, FailsForAPathThatCannotBeCreated) {
     char pattern[] = "/tmp/zanfray-trace-XXXXXX";
     const std::string dir = mkdtemp(pattern);

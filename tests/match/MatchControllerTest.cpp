@@ -1,4 +1,6 @@
 // The match controller: start-up order and wiring, the end of the match, the arcade result and the clock.
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
@@ -315,3 +317,42 @@ TEST_F(MatchControllerTest, DamagedStoreValuesStillPlayAMatchToItsPanel) {
 }
 
 }  // namespace
+
+TEST_F(MatchControllerTest, LogLinesQuoteADamagedStoredValueCutAndEscapedOnceARun) {
+    struct Case {
+        const char* key;
+        const char* says;  // the log line that quotes it
+        bool arcade;
+    };
+    const Case cases[] = {
+        {"ArcadeOrNormal", "entered with mode", false},
+        {"FightNumber", "ended with FightNumber", true},
+        {"ControlsLayout", "controls layout", false},
+    };
+    // Bytes that are not UTF-8 and a line break near the start, and far more than the 200 bytes shown.
+    const std::string value = std::string("v1;Ar\xFF\nc") + std::string(900, 'm');
+    const std::string shown = std::string("v1;Ar\\xFF\\nc") + std::string(188, 'm') + "...[908 bytes]";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        if (c.arcade)
+            seedArcade(3, 7, "FightOne");
+        else
+            seedNormal(3, 7);
+        store->setString(c.key, value);
+        testing::internal::CaptureStderr();
+        for (int match = 0; match < 2; ++match) {  // autoplay enters the scene again for every match
+            build();
+            untilFightBegins();
+            knockOut(true);
+            frames(2);
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines;
+        std::istringstream in(err);
+        for (std::string line; std::getline(in, line);)
+            if (line.find(c.says) != std::string::npos) lines.push_back(line);
+        ASSERT_EQ(lines.size(), 1u) << err.substr(0, 3000);
+        EXPECT_NE(lines[0].find(shown), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find('\xFF'), std::string::npos);
+    }
+}
