@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     inline static bool pause = false;
     inline static std::string winner = "none";
     inline static std::string buttonpressed;
+    /// Called once a match, when its end is traced: the winner and the match time (the replay's result).
+    inline static std::function<void(const std::string& winner, float time)> matchEnded;
 
     engine::AudioSource* audioPl = nullptr;
     std::vector<engine::TemplateRef> fighters;
@@ -129,5 +132,6 @@ private:
     void fightIndices(int& p, int& o) const;
 
     bool m_endTraced = false;
+    bool m_resultsMusic = false;  // the end panels' loop has been started
     unsigned m_interruptionsSeen = 0;  ///< Device::interruptions() as of the last frame
 };
