@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <mutex>
 
 #include "engine/Log.h"
 
@@ -74,7 +75,12 @@ engine::Pcm SynthCatalogue::make(const std::string& name) {
         engine::debugLog("sound: no synthesized clip named '" + name + "'");
         return {};
     }
-    return e->music ? makeMusic(name) : makeEffect(name);
+    if (!e->music) return makeEffect(name);
+    // One piece at a time in the whole process, whichever threads ask: a piece's working buffers are
+    // tens of megabytes, and a fight may ask for its own piece while another is made ahead.
+    static std::mutex oneAtATime;
+    std::lock_guard lock(oneAtATime);
+    return makeMusic(name);
 }
 
 }  // namespace content
