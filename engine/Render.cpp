@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/ContentCache.h"
 #include "engine/ContentList.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -88,8 +89,13 @@ std::shared_ptr<const Pixmap> Sprite::ensurePixels() const {
         pivot = m_pivot;
     }
     // m_draw is set whenever the pixels can be missing; the pivot it places is the same each run.
-    ++g_generatorRuns;
-    auto pixels = std::make_shared<const Pixmap>(m_draw(pivot));
+    auto made = std::make_shared<Pixmap>();
+    if (m_keepKey.empty() || !ContentCache::loadPixmap(m_keepKey, *made, pivot)) {
+        ++g_generatorRuns;
+        *made = m_draw(pivot);
+        if (!m_keepKey.empty()) ContentCache::savePixmap(m_keepKey, *made, pivot);
+    }
+    std::shared_ptr<const Pixmap> pixels = std::move(made);
     std::lock_guard lock(m_mutex);
     m_pixels = pixels;
     m_pivot = pivot;

@@ -39,6 +39,10 @@ public:
     static std::shared_ptr<Sprite> fromPivotedGenerator(std::string name, PivotedDraw draw,
                                                         float pixelsPerUnit = 100.0f, Vec2 pivot = {0.5f, 0.5f});
     const std::string& name() const { return m_name; }
+    /// Keeps what the generator draws in the content cache under `key` (ContentCache), so a later run reads
+    /// the picture instead of drawing it; only for a generator whose picture (and pivot) is a pure function
+    /// of `key` and the content version. Call right after making the sprite, before it is first drawn.
+    void keepAs(std::string key) { m_keepKey = std::move(key); }
     /// The pixels, drawn again when they were dropped. The reference holds until the next texture upload.
     const Pixmap& pixels() const { return *ensurePixels(); }
     int width() const;
@@ -66,6 +70,7 @@ private:
     std::shared_ptr<const Pixmap> ensurePixels() const;
 
     std::string m_name;
+    std::string m_keepKey;           // the content cache's key, "" for a picture not kept
     mutable std::mutex m_mutex;      // guards the pixels, size and pivot against a worker's prepare()
     mutable std::mutex m_drawMutex;  // held while the generator runs (taken before m_mutex, never after)
     mutable std::shared_ptr<const Pixmap> m_pixels;
