@@ -232,7 +232,7 @@ test('on a phone with a notch and rounded corners every screen keeps its control
   }
 });
 
-test('turning the phone upright in a fight pauses it behind the turn hint; no fight time passes', { timeout: 120000 }, async () => {
+test('turning the phone upright or hiding the tab in a fight pauses it; no fight time passes', { timeout: 120000 }, async () => {
   const b = await Browser.launch({ width: 914, height: 411 });
   try {
     await b.phone();
@@ -254,6 +254,21 @@ test('turning the phone upright in a fight pauses it behind the turn hint; no fi
     assert.ok(await b.eval('zanfray.place("pausetext")'), 'turned back, the pause panel is gone');
     await b.tapObject('pauseplaybtn');
     await b.until('the fight to go on', async () => (await clock()) !== held, 5000);
+
+    // A hidden tab likewise: back in it, the fight waits paused where it was.
+    const { Target } = b.client;
+    const [game] = (await Target.getTargets()).targetInfos.filter((t) => t.type === 'page');
+    const other = await Target.createTarget({ url: 'about:blank' });
+    await b.until('the game\'s tab to be hidden', () => b.eval('document.hidden'), 10000);
+    const away = await clock();
+    await sleep(1500);
+    await Target.closeTarget({ targetId: other.targetId });
+    await Target.activateTarget({ targetId: game.targetId });
+    await b.until('the game\'s tab to be shown again', async () => !(await b.eval('document.hidden')), 10000);
+    await b.until('the fight to show its pause panel', () => b.eval('zanfray.place("pausetext")'), 5000);
+    await sleep(1000);
+    const back = await clock();
+    assert.equal(back, away, 'the fight clock ran while its tab was hidden or after it came back');
   } finally {
     await b.close();
   }
