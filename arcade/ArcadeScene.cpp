@@ -58,10 +58,14 @@ Slot ladderSlot(World& world, GameObject& canvas, int index, const engine::Ref<A
     GameObject& mark = ui::picture(world, key + "Won", slot, at({1, 0}, {10, -10}, {96, 96}, {0.8f, 0.2f}),
                                    ArcadeArt::wonMark());
     mark.setActive(false);
-    GameObject& watch = ui::iconButton(world, std::string("watch") + key, slot, at({0, 0}, {-8, -8}, {84, 84}, {0.2f, 0.2f}),
-                                       MatchArt::playIcon(), 255, [arcade, index] {
-                                           if (ArcadeManager* a = arcade.get()) a->WatchSlot(index);
-                                       });
+    // A won fight whose replay is kept: the whole portrait plays it; the round badge says so.
+    GameObject& watch = ui::object(world, std::string("watch") + key, slot, ui::stretch());
+    ui::addImage(watch, nullptr, engine::Color{0, 0, 0, 0});
+    watch.addComponent<engine::Button>().onClick = [arcade, index] {
+        if (ArcadeManager* a = arcade.get()) a->WatchSlot(index);
+    };
+    ui::picture(world, std::string("watch") + key + "Badge", watch, at({0, 0}, {-8, -8}, {84, 84}, {0.2f, 0.2f}),
+                MatchArt::playIcon());
     watch.setActive(false);
     // The arrow stands on the road just before the slot, pointing the way the road goes.
     const Vec2 from = index == 0 ? Vec2{p.x, p.y - 276} : kSlots[static_cast<std::size_t>(index - 1)];

@@ -73,9 +73,9 @@ void resultCaption(World& world, const std::string& name, GameObject& card, Game
 
 // The end panel's way to see the fight again: a round play button in the card's corner.
 void watchButton(World& world, const std::string& name, GameObject& card, std::function<void()> onClick) {
-    GameObject& watch = iconButton(world, name, card, at({1.0f, 1.0f}, {-95, -95}, {120, 120}),
+    GameObject& watch = iconButton(world, name, card, at({1.0f, 1.0f}, {-100, -100}, {140, 140}),
                                    MatchArt::playIcon(), 255, std::move(onClick));
-    label(world, name + "Label", watch, at({0.5f, 0.0f}, {0, -30}, {200, 50}), "Watch", 38);
+    label(world, name + "Label", watch, at({0.5f, 0.0f}, {0, -28}, {200, 50}), "Watch", 38);
 }
 
 // --- tutorial ---
