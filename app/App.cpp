@@ -11,7 +11,13 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <sstream>
+#include <string_view>
+
+#include "engine/DetMath.h"
 #endif
 
 #include "app/CommandLine.h"
@@ -134,10 +140,39 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zanfray_place(const char* name) {
     return text.c_str();
 }
 
+/// For the page (and its tests): the text the visible UI object of that name shows (a clock, a caption);
+/// "" when there is no such object or it has no text. The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zanfray_text(const char* name) {
+    static std::string text;
+    text.clear();
+    if (!g_browserEngine || !name) return text.c_str();
+    if (engine::GameObject* o = ScriptRunner::findVisible(*g_browserEngine, name))
+        if (const auto* t = o->getComponent<engine::Text>()) text = t->text;
+    return text.c_str();
+}
+
 /// For the page: the running game's time in seconds (it stands still while the game is paused); -1 when
 /// no game runs.
 extern "C" EMSCRIPTEN_KEEPALIVE double zanfray_game_time() {
     return g_browserEngine ? g_browserEngine->time() : -1.0;
+}
+
+/// For the browser tests: the deterministic math on float bits, to hold against the desktop's pinned table.
+/// `function` is sin, cos, atan2 (y, x), exp or fmod (x, y); an unknown name gives the bits of a NaN.
+extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t zanfray_det_math(const char* function, std::uint32_t a,
+                                                               std::uint32_t b) {
+    float x, y, r = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    const std::string_view f = function ? function : "";
+    if (f == "sin") r = engine::DetMath::sin(x);
+    if (f == "cos") r = engine::DetMath::cos(x);
+    if (f == "atan2") r = engine::DetMath::atan2(x, y);
+    if (f == "exp") r = engine::DetMath::exp(x);
+    if (f == "fmod") r = engine::DetMath::fmod(x, y);
+    std::uint32_t bits;
+    std::memcpy(&bits, &r, sizeof bits);
+    return bits;
 }
 #endif
 

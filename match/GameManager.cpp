@@ -11,6 +11,7 @@
 #include "data/StoredKeys.h"
 #include "engine/ContentList.h"
 #include "engine/ContentPreparer.h"
+#include "engine/DetMath.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -69,7 +70,7 @@ int GameManager::getFightNumber(int player) const {
 
 std::string GameManager::clockText(float seconds) {
     const int minutes = static_cast<int>(seconds) / 60;
-    const float rest = std::fmod(seconds, 60.0f);
+    const float rest = engine::DetMath::fmod(seconds, 60.0f);
     char text[48];
     std::snprintf(text, sizeof text, "%d:%.2f", minutes, static_cast<double>(rest));
     return text;
@@ -126,6 +127,7 @@ void GameManager::start() {
     ArcadeOrNormal = SettingsStore::GetString(StoredKeys::arcadeOrNormal);
     winner = "none";
     m_endTraced = false;
+    m_resultsMusic = false;
     m_interruptionsSeen = engine::Device::interruptions();
     // Any other stored mode plays as a Normal match, so the match still ends on a panel.
     if (ArcadeOrNormal != StoredKeys::arcade && ArcadeOrNormal != StoredKeys::normal) {
@@ -217,6 +219,11 @@ void GameManager::update() {
     }
     // 2
     if (gameEnd && !completefight) endOfMatch();
+    // After the end clip, the end panels wait over a quiet loop rather than in silence.
+    if (completefight && !m_resultsMusic && volumeoffon == StoredKeys::on && audioPl && !audioPl->isPlaying()) {
+        if (Sounds* bank = Sounds::instance.get()) GameUtils::playSoundBackGround(bank->results, audioPl);
+        m_resultsMusic = true;
+    }
     // 3
     if (!gameEnd && !pause && CharacterSounds::gamestarts) counttime();
     // 4
