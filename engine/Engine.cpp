@@ -460,9 +460,9 @@ void Engine::run(const std::function<bool()>& beforeFrame) {
         float dt = kHeadlessFrame;
         if (!m_config.headless) {
             const Uint64 now = SDL_GetPerformanceCounter();
-            dt = static_cast<float>((now - last) / freq);
+            const float measured = static_cast<float>((now - last) / freq);
             last = now;
-            if (dt <= 0.0f) dt = kHeadlessFrame;
+            if (!m_config.fixedFrames && measured > 0.0f) dt = measured;
         }
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         m_loadedThisFrame = false;

@@ -28,6 +28,9 @@ class Store;
 
 struct EngineConfig {
     bool headless = false;
+    /// Every frame is 1/60 s of game time whatever the display's timing, as headless: the same seed and
+    /// input then give the same fight in a window or a browser as headless.
+    bool fixedFrames = false;
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
