@@ -18,6 +18,10 @@
 #include "app/Scenes.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "arcade/GameServicesClient.h"
+#include "arcade/OnlineGameServices.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
 #include "data/SceneNames.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -72,9 +76,34 @@ std::string knownScenes(const engine::Engine& engine) {
 // Half a headless frame, so --quit-after 1 is exactly 60 frames of 1/60 s.
 constexpr double kTimeSlack = 1.0 / 120.0;
 
+// The online services when a server is named: --services (a page's services=), else the store's
+// "ServicesURL"; a page with neither uses its own site's server once that answers. Else the local client.
+void installServices(const CommandLine& cl) {
+    std::string address = cl.services;
+    bool onlyOnceItAnswers = false;
+    if (address.empty()) {
+        const std::string stored = SettingsStore::GetString(StoredKeys::servicesURL);
+        std::string problem;
+        if (!stored.empty()) address = OnlineGameServices::normalizedAddress(stored, problem);
+        if (!stored.empty() && address.empty())
+            engine::debugLog(std::string("the stored \"") + StoredKeys::servicesURL + "\" is not used (" + problem +
+                             "): " + engine::logValue(stored));
+    }
+#ifdef __EMSCRIPTEN__
+    if (address.empty()) {
+        std::string problem;
+        address = OnlineGameServices::normalizedAddress(emscripten_run_script_string("location.origin"), problem);
+        onlyOnceItAnswers = true;
+    }
+#endif
+    if (!address.empty())
+        GameServicesClient::setPlatform(std::make_unique<OnlineGameServices>(address, onlyOnceItAnswers));
+}
+
 #ifdef __EMSCRIPTEN__
 // The engine whose frames the page is running, for the page's queries; null before and after.
 engine::Engine* g_browserEngine = nullptr;
+
 #endif
 
 }  // namespace
@@ -171,6 +200,7 @@ int App::run(const std::vector<std::string>& args) {
     // The store outlives the engine, so objects that write on their way out still reach the file.
     auto store = std::make_unique<engine::Store>(cl.dataDir.empty() ? engine::Store::defaultDataDir() : cl.dataDir);
     engine::Store::setCurrent(store.get());
+    installServices(cl);
 
     const auto shutdown = [&] {
         engine::Trace::close();

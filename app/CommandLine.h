@@ -23,6 +23,7 @@ public:
     int height = 720;
     bool fullscreen = false;    ///< --fullscreen
     bool autoplay = false;      ///< --autoplay: a bot plays the player's side
+    std::string services;       ///< --services URL: the game server for the online services; "" none
     bool help = false;          ///< --help
 
     /// Parses the arguments after the program name. `envDataDir` is ZANFRAY_DATA_DIR (null when unset),
