@@ -290,12 +290,16 @@ void OnlineGameServices::noteAnswer(const engine::HttpResponse& response) {
 
 void OnlineGameServices::retryLater(const engine::HttpResponse& response) {
     ++m_failures;
-    // 2, 4, 8 .. 300 s with a little spread, or what the server asks for when it asks for longer.
-    int seconds = std::min(kLongestBackOffSeconds, 1 << std::min(m_failures, 9));
+    // The first wait, doubled at each failure up to five minutes, with a little spread; or what the server
+    // asks for when it asks for longer.
+    using std::chrono::milliseconds;
+    milliseconds wait = std::min<milliseconds>(std::chrono::seconds(kLongestBackOffSeconds),
+                                               m_firstBackOff * (1 << std::min(m_failures - 1, 12)));
     static std::minstd_rand spread(std::random_device{}());
-    seconds += static_cast<int>(spread() % static_cast<unsigned>(seconds / 4 + 1));
-    if (response.retryAfter > seconds) seconds = std::min(response.retryAfter, 3600);
-    m_nextTry = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    wait += milliseconds(spread() % static_cast<unsigned>(wait.count() / 4 + 1));
+    if (response.retryAfter >= 0 && std::chrono::seconds(response.retryAfter) > wait)
+        wait = std::chrono::seconds(std::min(response.retryAfter, 3600));
+    m_nextTry = std::chrono::steady_clock::now() + wait;
     engine::debugLogOnce("online:retry:" + m_server, "game services: the server " + engine::logValue(m_server) +
                                                          " did not take a report (" + reasonOf(response) +
                                                          "); what is waiting is sent again later");
@@ -314,10 +318,9 @@ void OnlineGameServices::tick() {
         });
         return;
     }
-    const std::optional<Row> row = nextRow();
-    if (!row) return;
+    // The player is made at first contact, so the boards can show the player's own rows.
     if (m_token.empty()) return createPlayer();
-    sendRow(*row);
+    if (const std::optional<Row> row = nextRow()) sendRow(*row);
 }
 
 void OnlineGameServices::createPlayer() {

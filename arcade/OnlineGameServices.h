@@ -58,6 +58,9 @@ public:
     /// Outbox rows for this server still to send.
     int waiting() const;
 
+    /// The wait after a first failure (2 s), doubled after each further one up to five minutes; tests shorten it.
+    void setFirstBackOff(std::chrono::milliseconds wait) { m_firstBackOff = wait; }
+
     /// One frame's work (the pump calls it): hands the answers over and sends the next due outbox row.
     void tick();
     /// Board `board` from the server: the best `limit`, or the player's own neighbourhood.
@@ -110,6 +113,7 @@ private:
     bool m_online = false;
     bool m_busy = false;
     int m_failures = 0;
+    std::chrono::milliseconds m_firstBackOff{2000};
     std::chrono::steady_clock::time_point m_nextTry{};
     std::string m_player;
     std::string m_token;

@@ -224,6 +224,14 @@ public:
         World& world = c->world();
         if (GameObject* old = c->findChild("onlineRows")) world.destroy(*old);
         GameObject& rows = ui::object(world, "onlineRows", *c, at({0.5f, 1.0f}, {0, -600}, {1640, 620}));
+        if (GameObject* who = c->findDescendant("leaderboardsPanelPlayer"); who && !services->onlineName().empty())
+            ui::textOf(*who).text = "Signed in as " + services->onlineName();
+        // The chosen board and view read in gold.
+        const std::pair<const char*, bool> tabs[] = {
+            {"boardMain", boardIndex == 0}, {"boardSpecial", boardIndex == 1}, {"boardTop", !around}, {"boardAround", around}};
+        for (const auto& [tab, chosen] : tabs)
+            if (GameObject* label = c->findDescendant(std::string(tab) + "Label"))
+                ui::textOf(*label).color = chosen ? UiPalette::gold : UiPalette::paper;
         const std::string host = services->server();
         const std::string status = loading  ? "Loading the board..."
                                    : online ? "Online: every player's best at " + host
@@ -287,25 +295,29 @@ void nameEditor(World& world, GameObject& root, OnlineGameServices& services, co
     ui::label(world, "nameTitle", *card, at({0.5f, 1.0f}, {0, -80}, {1200, 90}), "YOUR NAME", 72, true);
     auto typed = std::make_shared<std::string>(services.onlineName());
     engine::Text& shown = ui::textOf(ui::label(world, "nameTyped", *card, at({0.5f, 1.0f}, {0, -180}, {1200, 80}),
-                                               *typed, 56, true));
+                                               *typed + "_", 56, true));
     const engine::Handle shownHandle(shown.gameObject());
     auto show = [typed, shownHandle] {
-        if (GameObject* o = shownHandle.get()) ui::textOf(*o).text = *typed;
+        if (GameObject* o = shownHandle.get()) ui::textOf(*o).text = *typed + "_";
     };
-    const std::string keys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
+    const std::string keys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     constexpr std::size_t kMostLetters = 24;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const float x = -630.0f + 126.0f * static_cast<float>(i % 11);
         const float y = -300.0f - 110.0f * static_cast<float>(i / 11);
         const char k = keys[i];
-        ui::textButton(world, k == ' ' ? std::string("nameKeySpace") : std::string("nameKey") + k, *card,
-                       at({0.5f, 1.0f}, {x, y}, {112, 96}), k == ' ' ? "Space" : std::string(1, k), false,
-                       [typed, show, k] {
+        ui::textButton(world, std::string("nameKey") + k, *card, at({0.5f, 1.0f}, {x, y}, {112, 96}),
+                       std::string(1, k), false, [typed, show, k] {
                            if (typed->size() < kMostLetters) *typed += k;
                            show();
                        });
     }
-    ui::textButton(world, "nameDelete", *card, at({0.5f, 1.0f}, {-100, -630}, {240, 96}), "Delete", false,
+    ui::textButton(world, "nameKeySpace", *card, at({0.5f, 1.0f}, {-150, -630}, {280, 96}), "Space", false,
+                   [typed, show] {
+                       if (typed->size() < kMostLetters) *typed += ' ';
+                       show();
+                   });
+    ui::textButton(world, "nameDelete", *card, at({0.5f, 1.0f}, {170, -630}, {280, 96}), "Delete", false,
                    [typed, show] {
                        if (!typed->empty()) typed->pop_back();
                        show();
@@ -322,8 +334,6 @@ void nameEditor(World& world, GameObject& root, OnlineGameServices& services, co
                            GameObject* o = boards.get();
                            OnlineBoards* b = o ? o->getComponent<OnlineBoards>() : nullptr;
                            if (!b) return;
-                           if (GameObject* label = o->findDescendant("leaderboardsPanelPlayer"))
-                               ui::textOf(*label).text = "Signed in as " + services.onlineName();
                            b->fetch();
                            b->note = ok ? "Your name is now " + services.onlineName() : "The name was not changed (" + why + ")";
                            b->rebuild();

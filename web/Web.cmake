@@ -34,8 +34,9 @@ if(NOT EXISTS "${CMAKE_BINARY_DIR}/json-include/nlohmann")
   file(CREATE_LINK /usr/include/nlohmann "${CMAKE_BINARY_DIR}/json-include/nlohmann" SYMBOLIC)
 endif()
 set(ZANFRAY_PLATFORM_LIBS zanfray_web_libs)
-# The desktop movie decodes with FFmpeg; the browser's is Movie_web.cpp.
-list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/Movie\\.cpp$")
+# The desktop movie decodes with FFmpeg; the browser's is Movie_web.cpp. The desktop's HTTP is libcurl;
+# the browser's is the Fetch API (HttpClient_web.cpp).
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/(Movie|HttpClient)\\.cpp$")
 
 # The page: our own shell, the packed fonts and voices, the movie beside it, the manifest, icons and
 # service worker, and precompressed copies for the server (web/finish.js).
