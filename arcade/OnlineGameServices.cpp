@@ -69,6 +69,9 @@ std::optional<json> parsed(const std::string& body) {
     return j;
 }
 
+// JSON text that never throws: bytes that are not UTF-8 (a damaged name) are replaced.
+std::string dumped(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 std::string textOf(const json& j, const char* key) {
     auto it = j.find(key);
     if (it == j.end()) return {};
@@ -428,7 +431,7 @@ void OnlineGameServices::doReportScore(const ScoreReport& report, Reply reply) {
         for (const auto& file : *fights) replays.push_back(base64(file));
         body = json{{"leaderboard", report.board}, {"score", report.score}, {"fighter", report.fighter},
                     {"replays", std::move(replays)}}
-                   .dump();
+                   .dump(-1, ' ', false, json::error_handler_t::replace);
     } else {
         engine::debugLogOnce("online:noreplays", "game services: a campaign total without its nine replays stays on "
                                                  "this device; the server takes proven totals only");
@@ -439,7 +442,7 @@ void OnlineGameServices::doReportScore(const ScoreReport& report, Reply reply) {
 }
 
 void OnlineGameServices::doReportAchievement(const std::string& id, double progress, Reply reply) {
-    const std::string body = json{{"id", id}, {"progress", progress}}.dump();
+    const std::string body = dumped(json{{"id", id}, {"progress", progress}});
     const std::string why = keepAchievement(id, progress, [&] { return queue("achievement", body); });
     if (reply) reply(why.empty(), why);
 }
@@ -467,7 +470,7 @@ void OnlineGameServices::fetchBoard(const std::string& board, int limit, bool ar
         for (const json& e : (*j)["entries"]) {
             if (!e.is_object()) continue;
             Entry out;
-            out.rank = e.value("rank", static_cast<std::int64_t>(0));
+            out.rank = e.contains("rank") && e["rank"].is_number_integer() ? e["rank"].get<std::int64_t>() : 0;
             out.player = textOf(e, "player");
             out.name = textOf(e, "name");
             out.score = e.contains("score") && e["score"].is_number_integer() ? e["score"].get<std::int64_t>() : 0;
@@ -510,7 +513,7 @@ void OnlineGameServices::rename(const std::string& name, RenameDone done) {
         if (done) done(false, "the server has not made this player yet");
         return;
     }
-    request("PATCH", "/v1/players/me", json{{"name", name}}.dump(), true, [this, done](const engine::HttpResponse& r) {
+    request("PATCH", "/v1/players/me", dumped(json{{"name", name}}), true, [this, done](const engine::HttpResponse& r) {
         const std::optional<json> j = r.status == 200 ? parsed(r.body) : std::nullopt;
         const std::string given = j && j->is_object() ? textOf(*j, "name") : "";
         if (given.empty()) {
