@@ -2,6 +2,7 @@
 # ./run.sh        set up, build a release build in build/ and start the game (extra arguments go to the game)
 # ./run.sh test   set up, build with tests (and the browser build) and run the whole suite through CTest
 # ./run.sh web [PORT]  set up, build the browser build in build-web/ and serve it on a local port
+# ./run.sh server [PORT] [options]  set up, build zanfray-server and serve the game services on 127.0.0.1
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -42,7 +43,14 @@ build_web() {
 }
 
 install_packages
-if [ "${1:-}" = "web" ]; then
+if [ "${1:-}" = "server" ]; then
+    shift
+    port=8787
+    if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then port=$1; shift; fi
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build -j "$(nproc)" --target zanfray-server
+    exec ./build/zanfray-server --listen "127.0.0.1:$port" "$@"
+elif [ "${1:-}" = "web" ]; then
     build_web
     exec node web/server.js build-web "${2:-8080}"
 elif [ "${1:-}" = "test" ]; then
