@@ -119,13 +119,14 @@ OnlineGameServices::~OnlineGameServices() {
 
 std::string OnlineGameServices::normalizedAddress(const std::string& address, std::string& problem) {
     std::string a = address;
-    while (!a.empty() && a.back() == '/') a.pop_back();
     const bool https = a.rfind("https://", 0) == 0;
     if (!https && a.rfind("http://", 0) != 0) {
         problem = "a services address starts with http:// or https://";
         return {};
     }
-    const std::string rest = a.substr(https ? 8 : 7);
+    const std::size_t schemeEnd = https ? 8 : 7;
+    while (a.size() > schemeEnd && a.back() == '/') a.pop_back();
+    const std::string rest = a.substr(schemeEnd);
     const std::string host = rest.substr(0, rest.find('/'));
     if (host.empty() || host.find('@') != std::string::npos) {
         problem = "a services address names a host (and no user)";
