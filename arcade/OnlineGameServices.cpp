@@ -449,6 +449,8 @@ void OnlineGameServices::doReportAchievement(const std::string& id, double progr
 }
 
 void OnlineGameServices::doShowLeaderboards() {
+    // A site whose own server never answered has none: its boards are this device's records.
+    if (m_onlyOnceItAnswers && !m_answered) return LocalGameServices::doShowLeaderboards();
     if (engine::Engine* e = engine::Engine::current()) ServicesScreens::showOnlineLeaderboards(e->world(), *this);
 }
 

@@ -22,6 +22,8 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   if (url.origin !== self.location.origin || /\/introvideo\.[a-z0-9]+$/.test(url.pathname)) return;
+  // The game services' answers (boards, fights) are the server's to give: never kept, never from a cache.
+  if (url.pathname.startsWith('/v1/')) return;
   // The page's options live in its query (?scene=...&script=...): the page itself is one cached file.
   const isPage = request.mode === 'navigate' || url.pathname.endsWith('/index.html') || url.pathname.endsWith('/');
   const key = isPage ? new URL('index.html', self.registration.scope).href : request;
