@@ -19,6 +19,7 @@
 #include "engine/SqliteFile.h"
 #include "engine/Trace.h"
 #include "engine/World.h"
+#include "replay/ReplayArchive.h"
 
 namespace {
 
@@ -424,8 +425,13 @@ void OnlineGameServices::answered(const Row& row, const engine::HttpResponse& r)
 }
 
 void OnlineGameServices::doReportScore(const ScoreReport& report, Reply reply) {
+    // The ladder's nine fights as sealed in the replay archive for this total (a test may stand in).
     std::optional<std::vector<std::vector<std::uint8_t>>> fights;
-    if (campaignReplays) fights = campaignReplays(report.fighter);
+    if (campaignReplays) {
+        fights = campaignReplays(report.fighter);
+    } else if (const std::optional<std::int64_t> sealed = ReplayArchive::sealCampaign(report.fighter)) {
+        fights = ReplayArchive::campaign(*sealed);
+    }
     std::string body;
     if (fights && fights->size() == static_cast<std::size_t>(kFights)) {
         json replays = json::array();

@@ -70,8 +70,8 @@ public:
     /// Changes the player's display name on the server (PATCH /v1/players/me).
     void rename(const std::string& name, RenameDone done);
 
-    /// The nine replays of `fighter`'s completed ladder, sealed for the report; nothing when they are not
-    /// all kept. Installed by the app.
+    /// Stands in for the replay archive (tests): the nine replays of `fighter`'s completed ladder, sealed
+    /// for the report; nothing when they are not all kept. Unset: ReplayArchive's sealed campaign.
     static std::function<std::optional<std::vector<std::vector<std::uint8_t>>>(int fighter)> campaignReplays;
 
     /// "http://..." or "https://..." with a host, no spaces or controls; the form kept ("" when unusable,
