@@ -182,6 +182,8 @@ void OnlineGameServices::loadPlayer() {
         m_name = col(2);
     }
     sqlite3_finalize(s);
+    // A copy of the file whose mode was widened since is narrowed again.
+    if (!m_token.empty()) protectFile();
 }
 
 void OnlineGameServices::protectFile() const {
