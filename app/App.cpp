@@ -171,6 +171,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zanfray_place(const char* name) {
     return text.c_str();
 }
 
+/// For the page (and its tests): the text the visible UI object of that name shows (a clock, a caption);
+/// "" when there is no such object or it has no text. The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zanfray_text(const char* name) {
+    static std::string text;
+    text.clear();
+    if (!g_browserEngine || !name) return text.c_str();
+    if (engine::GameObject* o = ScriptRunner::findVisible(*g_browserEngine, name))
+        if (const auto* t = o->getComponent<engine::Text>()) text = t->text;
+    return text.c_str();
+}
+
 /// For the page: the running game's time in seconds (it stands still while the game is paused); -1 when
 /// no game runs.
 extern "C" EMSCRIPTEN_KEEPALIVE double zanfray_game_time() {
