@@ -42,8 +42,8 @@
 #include "match/PlayerBot.h"
 #include "replay/Replay.h"
 #include "replay/ReplayArchive.h"
-#include "replay/ReplayPlayer.h"
 #include "replay/ReplayRecorder.h"
+#include "replay/ReplayWatch.h"
 #include "replay/Resimulation.h"
 
 namespace {
@@ -91,8 +91,6 @@ constexpr double kTimeSlack = 1.0 / 120.0;
 
 // Exit code of a replay that did not end as it was recorded.
 constexpr int kReplayDiverged = 3;
-// A windowed --replay stays on the fight's end this long before the run ends.
-constexpr double kReplayLinger = 3.0;
 
 /// Plays a replay headless to its end through the same entry the server uses; the trace (when asked
 /// for) holds the replayed fight. 0 when it ended as recorded.
@@ -302,11 +300,10 @@ int App::run(const std::vector<std::string>& args) {
     // Pictures and sounds an earlier run of this same content made are read back instead of made again.
     if (!dataDir.empty()) engine::ContentCache::open(dataDir + "/cache", ZANFRAY_CONTENT_VERSION);
 
-    std::unique_ptr<replay::ReplayPlayer> player;
     const auto shutdown = [&] {
         engine::Trace::close();
         engine::Trace::setListener({});
-        player.reset();
+        replay::stopWatching();
         recorder.reset();
         runner.reset();
         engine.reset();
@@ -320,10 +317,8 @@ int App::run(const std::vector<std::string>& args) {
         return 1;
     }
     if (recorded) {
-        // A recorded fight in the window: it plays, stays a moment on its end, and the run is over.
-        player = std::make_unique<replay::ReplayPlayer>(*engine, std::move(*recorded));
-        player->runOnAfterEnd = true;
-        player->start(true);
+        // A recorded fight in the window: the watch screen plays it, and the run ends when it is left.
+        watchReplays({replay::encode(*recorded)}, "");
     } else {
         // The movie's decoder starts on a worker once the window is up (beside the window's start, loading
         // its libraries only slowed both); the first frame shows the movie's first picture as an earlier run
@@ -331,12 +326,6 @@ int App::run(const std::vector<std::string>& args) {
         if (firstScene == startupSceneName) IntroVideoCoding::preloadMovie();
         engine->loadSceneNow(firstScene);
     }
-    double replayDoneAt = -1.0;
-    const auto replayOver = [&] {
-        if (!player || !player->done()) return false;
-        if (replayDoneAt < 0.0) replayDoneAt = engine->time();
-        return engine->time() - replayDoneAt >= kReplayLinger;
-    };
 
 #ifdef __EMSCRIPTEN__
     // A web page may not block: what the frames use moves to the heap, run() returns at once, and the end
@@ -348,10 +337,9 @@ int App::run(const std::vector<std::string>& args) {
         std::unique_ptr<engine::Store> store;
         bool quitTraced = false;
         std::unique_ptr<replay::ReplayRecorder> recorder;
-        std::unique_ptr<replay::ReplayPlayer> player;
     };
-    auto* web = new BrowserRun{cl,         std::move(engine),   std::move(runner), std::move(store),
-                               quitTraced, std::move(recorder), std::move(player)};
+    auto* web = new BrowserRun{cl, std::move(engine), std::move(runner), std::move(store), quitTraced,
+                               std::move(recorder)};
     engine::Trace::setListener([web](const std::string& ev) {
         if (ev == "quit") web->quitTraced = true;
         if (web->runner) web->runner->noteEvent(ev);
@@ -361,7 +349,7 @@ int App::run(const std::vector<std::string>& args) {
     running->runInBrowser(
         [web] {
             if (g_stop) return false;
-            if (web->cl.quitAfterGiven && web->engine->time() + kTimeSlack >= web->cl.quitAfter) return false;
+            if (web->cl.quitAfterGiven && web->engine->runTime() + kTimeSlack >= web->cl.quitAfter) return false;
             return web->runner ? web->runner->beforeFrame() : true;
         },
         [web] {
@@ -371,7 +359,7 @@ int App::run(const std::vector<std::string>& args) {
             if (!web->quitTraced) engine::Trace::event("quit");
             engine::Trace::close();
             engine::Trace::setListener({});
-            web->player.reset();
+            replay::stopWatching();
             web->recorder.reset();
             web->runner.reset();
             web->engine.reset();
@@ -385,8 +373,7 @@ int App::run(const std::vector<std::string>& args) {
 #else
     engine->run([&] {
         if (g_stop) return false;
-        if (cl.quitAfterGiven && engine->time() + kTimeSlack >= cl.quitAfter) return false;
-        if (replayOver()) return false;
+        if (cl.quitAfterGiven && engine->runTime() + kTimeSlack >= cl.quitAfter) return false;
         return runner ? runner->beforeFrame() : true;
     });
 

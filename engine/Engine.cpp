@@ -236,7 +236,6 @@ void Engine::pollEvents() {
     }
     const bool liveOff = liveInputOff();
     Input::setLiveControllersIgnored(liveOff);
-    m_polling = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (liveOff && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)) {
@@ -285,7 +284,6 @@ void Engine::pollEvents() {
                 break;
         }
     }
-    m_polling = false;
     if (m_window && m_renderer) SDL_GetRendererOutputSize(m_renderer, &m_width, &m_height);
 }
 
@@ -308,7 +306,7 @@ void Engine::tapPointer(PointerKind kind, int pointerId, Vec2 position) {
 
 void Engine::pointerDown(int pointerId, float x, float y) {
     if (Movie::playing()) return;  // the held game takes no touch (releases still come, so no press sticks)
-    if (m_polling && liveInputOff()) {
+    if (liveInputOff()) {
         // Only what the tap allows (its own controls); such a press is no press of the game's.
         if (GameObject* target = UISystem::targetAt(*m_world, {x, y}); m_tap->allowsLivePress(target))
             UISystem::pressOn(*m_world, target, PointerEvent{pointerId, {x, y}, nullptr});
@@ -321,12 +319,12 @@ void Engine::pointerDown(int pointerId, float x, float y) {
 
 void Engine::pointerMove(int pointerId, float x, float y) {
     if (Movie::playing()) return;
-    if (!(m_polling && liveInputOff())) tapPointer(PointerKind::Move, pointerId, {x, y});
+    if (!liveInputOff()) tapPointer(PointerKind::Move, pointerId, {x, y});
     UISystem::pointerMove(*m_world, PointerEvent{pointerId, {x, y}, nullptr});
 }
 
 void Engine::pointerUp(int pointerId, float x, float y) {
-    if (!(m_polling && liveInputOff())) tapPointer(PointerKind::Up, pointerId, {x, y});
+    if (!liveInputOff()) tapPointer(PointerKind::Up, pointerId, {x, y});
     UISystem::pointerUp(*m_world, PointerEvent{pointerId, {x, y}, nullptr});
 }
 
@@ -360,13 +358,15 @@ void Engine::replayPointer(PointerKind kind, int pointerId, GameObject* target, 
 void Engine::tick(float dt) {
     const int frames = m_tap ? m_tap->gameFramesPerTick() : 1;
     if (frames <= 0) {
-        holdFrame();
+        holdFrame(dt);
         return;
     }
     for (int i = 0; i < frames && !m_quit; ++i) runFrame(dt);
 }
 
-void Engine::holdFrame() {
+void Engine::holdFrame(float dt) {
+    m_heldTime += std::isnan(dt) ? 0.0f : std::clamp(dt, 0.0f, kMaxFrame);
+    ++m_heldFrames;
     pollEvents();
     if (!m_config.headless) render();
 }
