@@ -18,6 +18,7 @@
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "replay/ReplayWatch.h"
 #include "ui/MenuNavigation.h"
 #include "ui/Widgets.h"
 
@@ -274,14 +275,18 @@ public:
                                                       const std::string& why) {
                 engine::GameObject* o = self.get();
                 OnlineBoards* b = o ? o->getComponent<OnlineBoards>() : nullptr;
-                if (ok && ServicesScreens::watch) {
+                if (ok) {
+                    // Back to the screen the services were opened over once the nine have played.
                     engine::Engine* e = engine::Engine::current();
                     const std::string back = e ? e->activeScene() : std::string();
-                    ServicesScreens::watch(std::move(files), back);
+                    if (ServicesScreens::watch)
+                        ServicesScreens::watch(std::move(files), back);
+                    else
+                        watchReplays(std::move(files), back);
                     return;
                 }
                 if (!b) return;
-                b->note = ok ? "This build cannot play fights back." : "The fights could not be fetched (" + why + ")";
+                b->note = "The fights could not be fetched (" + why + ")";
                 b->rebuild();
             });
         };

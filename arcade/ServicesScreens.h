@@ -24,7 +24,7 @@ public:
     /// player's rows highlighted. When the server does not answer, the totals kept on this device, and the
     /// status line says which it shows. "Change name" opens the name editor.
     static void showOnlineLeaderboards(engine::World& world, OnlineGameServices& services);
-    /// Plays fetched fights (nine replay files) and then returns to the named scene; installed by the app.
+    /// Stands in for watchReplays (tests): plays fetched fights (nine replay files), then the named scene.
     static std::function<void(std::vector<std::vector<std::uint8_t>> files, const std::string& returnScene)> watch;
     /// The two campaign achievements and the fifteen fighter ones, each with its portrait, locked or
     /// unlocked with the date.
