@@ -150,7 +150,7 @@ TEST(CommandLineParse, EveryOptionIsRead) {
                                         "18446744073709551615", "--script", "s.txt", "--trace", "t.jsonl",
                                         "--quit-after", "2.5", "--screenshot", "a.png", "--window=800x600",
                                         "--fullscreen", "--autoplay", "--replay", "in.zrp", "--replay-out=out.zrp",
-                                        "--services", "https://zanfray.example:8443/"},
+                                        "--fixed-frames", "--services", "https://zanfray.example:8443/"},
                                        "/env/dir", error);
     ASSERT_TRUE(cl.has_value()) << error;
     EXPECT_EQ(cl->dataDir, "/tmp/d");
@@ -169,6 +169,7 @@ TEST(CommandLineParse, EveryOptionIsRead) {
     EXPECT_TRUE(cl->autoplay);
     EXPECT_EQ(cl->replayPath, "in.zrp");
     EXPECT_EQ(cl->replayOutPath, "out.zrp");
+    EXPECT_TRUE(cl->fixedFrames);
     EXPECT_EQ(cl->services, "https://zanfray.example:8443") << "the trailing slash goes";
     EXPECT_FALSE(cl->help);
 }
@@ -221,7 +222,7 @@ TEST(CommandLineParse, UsageNamesEveryOption) {
     const std::string usage = CommandLine::usage();
     for (const char* opt : {"--data-dir", "--headless", "--scene", "--seed", "--script", "--trace", "--quit-after",
                             "--screenshot", "--window", "--fullscreen", "--autoplay", "--replay", "--replay-out",
-                            "--help"})
+                            "--fixed-frames", "--help"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 
