@@ -1,6 +1,7 @@
 #include "server/ServicesServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -49,15 +50,24 @@ bool ServicesServer::open(std::string& error) {
     }
     const int threads = m_options.threads;
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    m_http->set_keep_alive_max_count(1000);
     m_http->set_read_timeout(10, 0);
+    m_http->set_keep_alive_max_count(100);
     m_api->bind(*m_http);
+    int listening = -1;
+    m_http->set_socket_options([&listening](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
+    });
     m_port = m_options.port == 0 ? m_http->bind_to_any_port(m_options.host)
                                  : (m_http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1);
     if (m_port <= 0) {
         error = "cannot listen on " + m_options.host + ":" + std::to_string(m_options.port);
         return false;
     }
+    // The library listens with a queue of five: a thousand players connecting at once would wait for
+    // their connection to be tried again. Listening again on the socket only lengthens its queue.
+    if (listening >= 0) ::listen(listening, 4096);
     return true;
 }
 
