@@ -20,6 +20,8 @@ bool number(const std::string& text, double low, double high, double& out) {
 const char* ServerOptions::usage() {
     return "Usage: zanfray-server [options]          serve the game services\n"
            "       zanfray-server verify FILE...     check replay files offline and print each result\n"
+           "                                         (nine fights, fight one first: also as one campaign)\n"
+           "       zanfray-server ladder FIGHTER     the nine opponents a campaign of FIGHTER fights\n"
            "       zanfray-server admin --db DB COMMAND   operator commands (zanfray-server admin --help)\n"
            "\n"
            "Options:\n"
