@@ -27,7 +27,7 @@ SQL
         file="$out/fight$((k + 1)).replay"
         "$build/zanfray" --headless --data-dir "$work/data" --scene GameScene --autoplay --seed "$seed" \
             --quit-after 240 --replay-out "$file" > /dev/null 2>&1 || true
-        if [ -f "$file" ] && "$build/zanfray-server" verify "$file" | grep -q "recorded player .*verified\|played again: player"; then
+        if [ -f "$file" ] && "$build/zanfray-server" verify "$file" | grep -q "played again: player .*: verified$"; then
             won=$seed
             break
         fi
