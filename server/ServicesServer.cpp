@@ -1,6 +1,8 @@
 #include "server/ServicesServer.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -57,6 +59,9 @@ bool ServicesServer::open(std::string& error) {
     m_http->set_socket_options([&listening](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        // Answers go out at once (the library writes head and body apart; Nagle would hold the body
+        // for the client's delayed acknowledgement). Accepted sockets inherit it.
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         listening = sock;
     });
     m_port = m_options.port == 0 ? m_http->bind_to_any_port(m_options.host)
