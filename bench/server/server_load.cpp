@@ -165,6 +165,7 @@ int load(const std::vector<std::string>& args) {
             for (int n = 0; end() < stopAt; ++n) {
                 // One connection a post, as a player posting a finished campaign opens one.
                 httplib::Client c("127.0.0.1", to[static_cast<std::size_t>(i + n) % to.size()]);
+                c.set_tcp_nodelay(true);
                 c.set_read_timeout(60, 0);
                 const std::string body = campaignBody(std::to_string(i) + "-" + std::to_string(n), i % 14, 20.0f + n % 50);
                 const auto start = Clock::now();
