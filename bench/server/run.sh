@@ -46,8 +46,8 @@ start_server() {  # $1 db, $2 port; the serving process of the load generator (s
     echo "server on $2 did not start" >&2; cat "$work/server-$2.log" >&2; exit 1
 }
 
-echo "| database | processes | board reads/s | read p99 | posts/s (1,000 players at once) | post p99 |"
-echo "|---|---|---|---|---|---|"
+echo "| database | processes | board reads/s alone | p99 alone | board reads/s while 1,000 post | p99 | posts/s | post p99 |"
+echo "|---|---|---|---|---|---|---|---|"
 n=0
 for db in sqlite postgres; do
     [ "$db" = postgres ] && [ -z "$pgurl" ] && { echo "| postgres | - | not installed | | | |"; continue; }
@@ -61,6 +61,17 @@ for db in sqlite postgres; do
             ports="${ports:+$ports,}$port"
         done
         "$load" seed --ports "$ports" --players 1000 >/dev/null
+        # The floor: the board read alone.
+        alone=0; alonep99=""; readers=()
+        for port in ${ports//,/ }; do
+            wrk -t2 -c32 -d"${seconds}s" --latency "http://127.0.0.1:$port/v1/leaderboards/leaderboardMain?limit=100" > "$work/alone-$port.txt" &
+            readers+=($!)
+        done
+        wait "${readers[@]}"
+        for port in ${ports//,/ }; do
+            alone=$(awk -v a="$alone" -v b="$(awk '/Requests\/sec/ {print $2}' "$work/alone-$port.txt")" 'BEGIN {print a + b}')
+            alonep99="${alonep99:+$alonep99 / }$(awk '$1 == "99%" {print $2}' "$work/alone-$port.txt")"
+        done
         "$load" load --ports "$ports" --posters 1000 --seconds $((seconds + 4)) > "$work/load.txt" &
         loader=$!
         sleep 2
@@ -77,7 +88,7 @@ for db in sqlite postgres; do
             p99s="${p99s:+$p99s / }$(awk '$1 == "99%" {print $2}' "$work/wrk-$port.txt")"
         done
         read -r posts p99 < <(sed -E 's/.*: ([0-9]+)\/s, p50 [0-9.]+ ms, p99 ([0-9.]+) ms.*/\1 \2/' "$work/load.txt")
-        echo "| $db | $procs | ${reads%.*} | $p99s | $posts | ${p99} ms |"
+        echo "| $db | $procs | ${alone%.*} | $alonep99 | ${reads%.*} | $p99s | $posts | ${p99} ms |"
         for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
         wait "${pids[@]}" 2>/dev/null || true
         pids=()
