@@ -18,7 +18,9 @@
 #include "app/Scenes.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "ContentVersion.h"
 #include "data/SceneNames.h"
+#include "engine/ContentCache.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -169,8 +171,11 @@ int App::run(const std::vector<std::string>& args) {
     });
 
     // The store outlives the engine, so objects that write on their way out still reach the file.
-    auto store = std::make_unique<engine::Store>(cl.dataDir.empty() ? engine::Store::defaultDataDir() : cl.dataDir);
+    const std::string dataDir = cl.dataDir.empty() ? engine::Store::defaultDataDir() : cl.dataDir;
+    auto store = std::make_unique<engine::Store>(dataDir);
     engine::Store::setCurrent(store.get());
+    // Pictures and sounds an earlier run of this same content made are read back instead of made again.
+    if (!dataDir.empty()) engine::ContentCache::open(dataDir + "/cache", ZANFRAY_CONTENT_VERSION);
 
     const auto shutdown = [&] {
         engine::Trace::close();
@@ -179,14 +184,16 @@ int App::run(const std::vector<std::string>& args) {
         engine.reset();
         engine::Store::setCurrent(nullptr);
         store.reset();
+        engine::ContentCache::close();
     };
 
-    // The movie's decoder starts beside the window and the renderer; its first frame need not wait for both.
-    if (firstScene == startupSceneName) IntroVideoCoding::preloadMovie();
     if (!engine->init()) {
         shutdown();
         return 1;
     }
+    // The movie's decoder starts on a worker once the window is up (beside the window's start, loading its
+    // libraries only slowed both); the first frame shows the movie's first picture as an earlier run kept it.
+    if (firstScene == startupSceneName) IntroVideoCoding::preloadMovie();
     engine->loadSceneNow(firstScene);
 
 #ifdef __EMSCRIPTEN__
@@ -223,6 +230,7 @@ int App::run(const std::vector<std::string>& args) {
             web->engine.reset();
             engine::Store::setCurrent(nullptr);
             web->store.reset();
+            engine::ContentCache::close();
             delete web;
             EM_ASM({ if (Module.zanfrayEnded) Module.zanfrayEnded($0); }, code);
         });

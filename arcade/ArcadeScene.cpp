@@ -96,7 +96,7 @@ void ArcadeScene::build(World& world) {
     }
 
     // --- the campaign fighter and the total ---
-    ui::textButton(world, "MenuBtn", canvas, at({0, 1}, {40, -40}, {240, 120}, {0, 1}), "Menu", false,
+    ui::textButton(world, "MenuBtn", canvas, at({0, 1}, {40, -40}, {240, 130}, {0, 1}), "Menu", false,
                    call(&ArcadeManager::MenuBtn));
     ui::picture(world, "FighterChosenFrame", canvas, at({0, 0.5f}, {240, 120}, {350, 350}), ArcadeArt::slotFrame());
     GameObject& chosen = ui::picture(world, "FighterChosen", canvas, at({0, 0.5f}, {240, 120}, {300, 300}), nullptr);
@@ -111,11 +111,12 @@ void ArcadeScene::build(World& world) {
     GameObject& restart = ui::textButton(world, "restartbtn", canvas, at({1, 0}, {-40, 60}, {380, 150}, {1, 0}),
                                          "New campaign", true, call(&ArcadeManager::ResetBtn));
     restart.setActive(false);
-    ui::textButton(world, "ResetBtn", canvas, at({1, 0}, {-40, 250}, {300, 120}, {1, 0}), "Reset", false,
+    ui::textButton(world, "ResetBtn", canvas, at({1, 0}, {-40, 250}, {300, 130}, {1, 0}), "Reset", false,
                    call(&ArcadeManager::ResetBtn));
 
     // --- the completion panel: the reward picture over the whole screen ---
-    GameObject& complete = ui::object(world, "completeCampaignPanel", canvas, at({0.5f, 0.5f}, {0, 0}, {2520, 1080}));
+    GameObject& complete = ui::reachScreenEdges(
+        ui::object(world, "completeCampaignPanel", canvas, at({0.5f, 0.5f}, {0, 0}, {2520, 1080})));
     ui::addImage(complete, nullptr, Color{}, true);
     ui::label(world, "completeTitle", complete, at({0.5f, 0.5f}, {0, 400}, {1600, 140}), "CAMPAIGN COMPLETE", 120, true);
     // The champion in the same gold frame as on the ladder.

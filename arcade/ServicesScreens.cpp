@@ -43,7 +43,7 @@ GameObject& overlay(World& world, const std::string& panelName, const std::strin
     ui::leftLabel(world, panelName + "Player", *card, at({0.0f, 1.0f}, {60, -100}, {420, 60}, {0.0f, 0.5f}),
                   "Signed in as " + services.playerName(), 34);
     const engine::Handle rootHandle(root);
-    ui::textButton(world, "closeServices", *card, at({1.0f, 1.0f}, {-150, -100}, {240, 120}), "Close", true,
+    ui::textButton(world, "closeServices", *card, at({1.0f, 1.0f}, {-150, -100}, {240, 130}), "Close", true,
                    [rootHandle] {
                        if (GameObject* r = rootHandle.get()) r->world().destroy(*r);
                    });

@@ -12,6 +12,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include "engine/ContentCache.h"
 #include "engine/ContentList.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
@@ -234,8 +235,13 @@ void AudioClip::prepare() const {
     if (m_pcm) return;
     auto make = std::move(m_make);
     m_make = nullptr;
-    if (make) ++g_generatorRuns;
-    m_pcm = std::make_shared<Pcm>(make ? make() : Pcm{});
+    auto pcm = std::make_shared<Pcm>();
+    if (make && (m_keepKey.empty() || !ContentCache::loadPcm(m_keepKey, *pcm))) {
+        ++g_generatorRuns;
+        *pcm = make();
+        if (!m_keepKey.empty()) ContentCache::savePcm(m_keepKey, *pcm);
+    }
+    m_pcm = std::move(pcm);
 }
 
 bool AudioClip::prepared() const {

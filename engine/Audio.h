@@ -37,6 +37,10 @@ public:
     static std::shared_ptr<AudioClip> fromFile(std::string name, const std::string& path);
 
     const std::string& name() const { return m_name; }
+    /// Keeps what the generator makes in the content cache under `key` (ContentCache), so a later run reads
+    /// the sound instead of making it; only for a generator whose sound is a pure function of `key` and the
+    /// content version. Call right after making the clip, before it is first prepared.
+    void keepAs(std::string key) { m_keepKey = std::move(key); }
     double duration() const { return m_duration; }
     /// The PCM (generated or decoded on first call unless prepared before, then kept). Game thread only.
     const Pcm& pcm() const;
@@ -59,6 +63,7 @@ private:
     AudioClip(std::string name, double duration);
 
     std::string m_name;
+    std::string m_keepKey;  // the content cache's key, "" for a sound not kept
     double m_duration = 0.0;
     std::uint64_t m_id = 0;
     mutable std::mutex m_mutex;  // guards the PCM against a worker's prepare()

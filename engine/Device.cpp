@@ -20,6 +20,26 @@ constexpr float kVibrateStrength = 0.6f;
 constexpr int kVibrateMilliseconds = 120;
 }  // namespace
 
+namespace {
+unsigned g_interruptions = 0;
+bool g_covered = false;
+}  // namespace
+
+void Device::noteInterruption() {
+    ++g_interruptions;
+    Trace::event("interrupted", {{"covered", g_covered}});
+}
+
+unsigned Device::interruptions() { return g_interruptions; }
+
+void Device::setCovered(bool covered) {
+    if (covered == g_covered) return;
+    g_covered = covered;
+    if (covered) noteInterruption();
+}
+
+bool Device::covered() { return g_covered; }
+
 void Device::vibrate() {
     Trace::event("vibrate");
     Input::rumble(kVibrateStrength, kVibrateMilliseconds);

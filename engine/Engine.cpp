@@ -11,6 +11,7 @@
 #include "engine/Audio.h"
 #include "engine/ContentList.h"
 #include "engine/ContentPreparer.h"
+#include "engine/Device.h"
 #include "engine/FrameLog.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -230,6 +231,12 @@ void Engine::pollEvents() {
             case SDL_QUIT:
                 Trace::event("quit");
                 m_quit = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                Device::noteInterruption();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Device::noteInterruption();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

@@ -17,9 +17,11 @@
 #include <SDL2/SDL.h>
 
 #include "engine/Audio.h"
+#include "engine/ContentCache.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/MovieDecoder.h"
+#include "engine/Pixmap.h"
 #include "engine/Render.h"
 #include "engine/SdlRenderContext.h"
 #include "engine/Trace.h"
@@ -40,6 +42,7 @@ struct Playback {
     unsigned textureGeneration = 0;
     int textureW = 0;
     int textureH = 0;
+    Uint32 textureFormat = SDL_PIXELFORMAT_RGBA32;
     std::future<Pcm> soundComing;  // the sound track, decoded on a worker while the first pictures show
     ClipRef sound;
     int channel = -1;
@@ -62,6 +65,65 @@ struct Preloaded {
     std::future<std::pair<std::unique_ptr<Playback>, std::string>> opening;  // the playback, or why not
 };
 std::unique_ptr<Preloaded> g_preloaded;
+
+/// A movie whose play() came before its opening ahead was done, in a window: its first picture, kept in the
+/// content cache by an earlier run, shows meanwhile and its clock waits.
+struct Waiting {
+    std::string file;
+    std::unique_ptr<Preloaded> preloaded;
+    Pixmap still;  // in the screen's size and texture format (copyFormat)
+    SDL_Texture* texture = nullptr;
+    SDL_Renderer* textureRenderer = nullptr;
+    unsigned textureGeneration = 0;
+
+    ~Waiting() {
+        if (texture && SdlRenderContext::textureAlive(textureRenderer, textureGeneration))
+            SDL_DestroyTexture(texture);
+    }
+};
+std::unique_ptr<Waiting> g_waiting;
+
+/// The format of a movie picture's texture: the window's own where its bytes are B, G, R, x (what the scaler
+/// writes for convert(bgra)), so showing it is a plain copy instead of a conversion of every pixel each
+/// frame; RGBA elsewhere.
+Uint32 copyFormat(SDL_Renderer* renderer) {
+    SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
+    const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : SDL_PIXELFORMAT_UNKNOWN;
+    const bool bgra = SDL_BYTEORDER == SDL_LIL_ENDIAN &&
+                      (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888);
+    return bgra ? format : SDL_PIXELFORMAT_RGBA32;
+}
+
+/// The content cache's key for a movie file's first picture as a screen of sw x sh shows it, in that texture
+/// format: a file remade or replaced gets a new one.
+std::string stillKey(const std::string& path, int sw, int sh, Uint32 format) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const auto changed = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+    return "movie." + std::filesystem::path(path).filename().string() + "." + std::to_string(size) + "." +
+           std::to_string(changed) + "." + std::to_string(sw) + "x" + std::to_string(sh) + "." +
+           std::to_string(format);
+}
+
+/// The part of a movie of mw x mh pixels that a screen of sw x sh shows (Movie::fillRect crops the rest).
+MovieDecoder::Area shownPart(int mw, int mh, int sw, int sh) {
+    const Movie::Rect rect = Movie::fillRect(mw, mh, sw, sh);
+    const float scale = rect.w / static_cast<float>(mw);
+    return {static_cast<int>(std::lround(-rect.x / scale)), static_cast<int>(std::lround(-rect.y / scale)),
+            static_cast<int>(std::lround(static_cast<float>(sw) / scale)),
+            static_cast<int>(std::lround(static_cast<float>(sh) / scale))};
+}
+
+/// Keeps the opened movie's first picture as that screen shows it, for the next start's first frame.
+void keepStill(MovieDecoder& decoder, const std::string& key, int sw, int sh, Uint32 format) {
+    Pixmap still;
+    Vec2 pivot;
+    if (!ContentCache::on() || ContentCache::loadPixmap(key, still, pivot)) return;
+    still = Pixmap(sw, sh);
+    decoder.convert(shownPart(decoder.width(), decoder.height(), sw, sh), still.rgba.data(), sw * 4, sw, sh,
+                    format != SDL_PIXELFORMAT_RGBA32);
+    ContentCache::savePixmap(key, still, {0.5f, 0.5f});
+}
 
 /// Where a packaged data file lives: beside the program, one folder up (a build folder), or in the source
 /// tree. A name with a folder in it is taken as it stands (tools and tests play files of their own).
@@ -90,6 +152,11 @@ bool fail(const std::string& file, const std::string& why) {
 }
 
 void finish() {
+    if (g_waiting) {
+        const std::unique_ptr<Waiting> ended = std::move(g_waiting);
+        Trace::event("movie", {{"phase", "end"}, {"file", ended->file}, {"frames", 1}});
+        return;
+    }
     if (!g_playing) return;
     const std::unique_ptr<Playback> ended = std::move(g_playing);
     Trace::event("movie", {{"phase", "end"}, {"file", ended->file}, {"frames", ended->shown}});
@@ -114,23 +181,16 @@ void draw(Playback& movie, RenderContext& ctx) {
     const int sw = ctx.screenWidth();
     const int sh = ctx.screenHeight();
     // Only what shows is scaled: the part of the picture inside the screen, straight to the screen's size.
-    const int mw = movie.decoder.width();
-    const int mh = movie.decoder.height();
-    const Movie::Rect rect = Movie::fillRect(mw, mh, sw, sh);
-    const float scale = rect.w / static_cast<float>(mw);
     const int w = std::max(1, sw);
     const int h = std::max(1, sh);
-    const MovieDecoder::Area part{static_cast<int>(std::lround(-rect.x / scale)),
-                                  static_cast<int>(std::lround(-rect.y / scale)),
-                                  static_cast<int>(std::lround(static_cast<float>(sw) / scale)),
-                                  static_cast<int>(std::lround(static_cast<float>(sh) / scale))};
+    const MovieDecoder::Area part = shownPart(movie.decoder.width(), movie.decoder.height(), sw, sh);
     const bool textureGone =
         movie.texture && !SdlRenderContext::textureAlive(movie.textureRenderer, movie.textureGeneration);
     if (textureGone) movie.texture = nullptr;
     if (!movie.texture || movie.textureRenderer != renderer || movie.textureW != w || movie.textureH != h) {
         if (movie.texture) SDL_DestroyTexture(movie.texture);
-        movie.texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+        movie.textureFormat = copyFormat(renderer);
+        movie.texture = SDL_CreateTexture(renderer, movie.textureFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
         movie.textureRenderer = renderer;
         movie.textureGeneration = SdlRenderContext::textureGeneration(renderer);
         movie.textureW = w;
@@ -147,7 +207,8 @@ void draw(Playback& movie, RenderContext& ctx) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(movie.texture, nullptr, &pixels, &pitch) == 0) {
-            movie.decoder.convert(part, static_cast<std::uint8_t*>(pixels), pitch, w, h);
+            movie.decoder.convert(part, static_cast<std::uint8_t*>(pixels), pitch, w, h,
+                                  movie.textureFormat != SDL_PIXELFORMAT_RGBA32);
             SDL_UnlockTexture(movie.texture);
             movie.pictureChanged = false;
         }
@@ -157,18 +218,43 @@ void draw(Playback& movie, RenderContext& ctx) {
 
 }  // namespace
 
+/// Makes an opened movie the one playing. Headless there is no audio device, so the sound track is not even
+/// decoded. With one, it is decoded beside the first pictures (the first frame does not wait for it) and
+/// joins in at the movie's clock.
+void begin(std::unique_ptr<Playback> movie, const std::string& file, const std::string& path) {
+    movie->file = file;
+    if (AudioSystem::isOpen()) {
+        try {
+            movie->soundComing = std::async(std::launch::async, [path] { return MovieDecoder::decodeSound(path); });
+        } catch (const std::system_error&) {
+            std::promise<Pcm> now;  // no thread to spare: decoded here
+            now.set_value(MovieDecoder::decodeSound(path));
+            movie->soundComing = now.get_future();
+        }
+    }
+    g_playing = std::move(movie);
+}
+
 void Movie::preload(const std::string& file) {
-    if (g_preloaded || g_playing) return;
+    if (g_preloaded || g_playing || g_waiting) return;
     const std::string path = resolve(file);
     std::error_code ec;
     if (path.empty() || std::filesystem::file_size(path, ec) == 0 || ec) return;  // play() will tell
     auto preloaded = std::make_unique<Preloaded>();
     preloaded->path = path;
     try {
-        preloaded->opening = std::async(std::launch::async, [path] {
+        // Headless runs never show the first picture ahead, so they keep none.
+        const Engine* engine = Engine::current();
+        const bool keep = engine && !engine->headless();
+        const int sw = keep ? engine->screenWidth() : 0;
+        const int sh = keep ? engine->screenHeight() : 0;
+        const Uint32 format = keep ? copyFormat(engine->sdlRenderer()) : SDL_PIXELFORMAT_RGBA32;
+        preloaded->opening = std::async(std::launch::async, [path, keep, sw, sh, format] {
             auto movie = std::make_unique<Playback>();
             std::string why;
             if (!movie->decoder.open(path, why)) movie.reset();
+            if (movie && keep && sw > 0 && sh > 0)
+                keepStill(movie->decoder, stillKey(path, sw, sh, format), sw, sh, format);
             return std::make_pair(std::move(movie), why);
         });
     } catch (const std::system_error&) {
@@ -187,6 +273,24 @@ bool Movie::play(const std::string& file) {
     std::unique_ptr<Playback> movie;
     std::string why;
     if (preloaded && preloaded->path == path) {
+        // In a window, a movie still opening starts on its first picture as an earlier run kept it. Headless
+        // frames show nothing, so there it is always waited for (and every run keeps one order).
+        const Engine* engine = Engine::current();
+        Pixmap still;
+        Vec2 pivot;
+        if (engine && !engine->headless() &&
+            preloaded->opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+            ContentCache::loadPixmap(stillKey(path, engine->screenWidth(), engine->screenHeight(),
+                                              copyFormat(engine->sdlRenderer())),
+                                     still, pivot) &&
+            !still.empty()) {
+            g_waiting = std::make_unique<Waiting>();
+            g_waiting->file = file;
+            g_waiting->preloaded = std::move(preloaded);
+            g_waiting->still = std::move(still);
+            Trace::event("movie", {{"phase", "start"}, {"file", file}});
+            return true;
+        }
         std::tie(movie, why) = preloaded->opening.get();
         if (!movie) return fail(file, why);
     } else {
@@ -194,28 +298,45 @@ bool Movie::play(const std::string& file) {
         movie = std::make_unique<Playback>();
         if (!movie->decoder.open(path, why)) return fail(file, why);
     }
-    movie->file = file;
-    // Headless there is no audio device, so the sound track is not even decoded. With one, it is decoded
-    // beside the first pictures (the first frame does not wait for it) and joins in at the movie's clock.
-    if (AudioSystem::isOpen()) {
-        try {
-            movie->soundComing = std::async(std::launch::async, [path] { return MovieDecoder::decodeSound(path); });
-        } catch (const std::system_error&) {
-            std::promise<Pcm> now;  // no thread to spare: decoded here
-            now.set_value(MovieDecoder::decodeSound(path));
-            movie->soundComing = now.get_future();
-        }
-    }
-    g_playing = std::move(movie);
+    begin(std::move(movie), file, path);
     Trace::event("movie", {{"phase", "start"}, {"file", file}});
     return true;
 }
 
-bool Movie::playing() { return g_playing != nullptr; }
+bool Movie::playing() { return g_playing != nullptr || g_waiting != nullptr; }
 
 void Movie::stop() { finish(); }
 
 void Movie::frame(float dt, RenderContext& ctx) {
+    if (g_waiting) {
+        Waiting& waiting = *g_waiting;
+        if (waiting.preloaded->opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            SDL_Renderer* renderer = ctx.sdl();
+            if (!renderer) return;
+            if (!waiting.texture) {
+                const Pixmap& still = waiting.still;
+                waiting.texture = SDL_CreateTexture(renderer, copyFormat(renderer), SDL_TEXTUREACCESS_STATIC,
+                                                    still.width, still.height);
+                waiting.textureRenderer = renderer;
+                waiting.textureGeneration = SdlRenderContext::textureGeneration(renderer);
+                if (!waiting.texture) return;
+                SDL_UpdateTexture(waiting.texture, nullptr, still.rgba.data(), still.width * 4);
+                SDL_SetTextureBlendMode(waiting.texture, SDL_BLENDMODE_NONE);
+            }
+            // Kept at the screen's size: a plain copy (a screen resized since shows it scaled).
+            SDL_RenderCopy(renderer, waiting.texture, nullptr, nullptr);
+            return;
+        }
+        // Opened: the movie plays from its start, its first picture already up.
+        const std::unique_ptr<Waiting> opened = std::move(g_waiting);
+        auto [movie, why] = opened->preloaded->opening.get();
+        if (!movie) {
+            fail(opened->file, why);
+            return;
+        }
+        begin(std::move(movie), opened->file, opened->preloaded->path);
+        dt = 0.0f;
+    }
     if (!g_playing) return;
     Playback& movie = *g_playing;
     startSoundWhenDecoded(movie);

@@ -24,8 +24,9 @@ public:
     /// nothing plays and the game's frames go on.
     static bool play(const std::string& file);
     /// Opens `file` on a worker thread now (the decoder's start and its first picture), so a later play()
-    /// of it starts at once; one at a time. Anything wrong is left for play() to tell. Call it before the
-    /// window opens, when the first scene plays a movie.
+    /// of it starts at once; one at a time. Anything wrong is left for play() to tell. The worker also keeps
+    /// the first picture in the content cache: in a window, a later run's play() that comes before the
+    /// opening is done shows that picture and holds the movie's clock until the decoder is ready.
     static void preload(const std::string& file);
     /// Whether a movie is playing (the game's frames are held meanwhile).
     static bool playing();

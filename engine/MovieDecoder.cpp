@@ -2,15 +2,10 @@
 
 #include "engine/MovieDecoder.h"
 
-extern "C" {
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
+#include "engine/FfmpegLibrary.h"
 
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
+extern "C" {
 #include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
@@ -20,53 +15,45 @@ namespace engine {
 
 namespace {
 
-std::string avError(int code) {
+std::string avError(const FfmpegLibrary& av, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    av.av_strerror(code, text, sizeof text);
     return text;
-}
-
-// FFmpeg's own logging would print several lines for one broken file; the caller logs one of its own.
-void quietLibraries() {
-    static const bool once = [] {
-        av_log_set_level(AV_LOG_QUIET);
-        return true;
-    }();
-    (void)once;
 }
 
 /// A demuxer and decoder for one stream of a file; frees everything it opened.
 struct StreamReader {
+    const FfmpegLibrary& av;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     int stream = -1;
 
     ~StreamReader() {
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        av.avcodec_free_context(&codec);
+        av.avformat_close_input(&format);
     }
 
     bool open(const std::string& path, AVMediaType type, std::string& error) {
-        int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+        int rc = av.avformat_open_input(&format, path.c_str(), nullptr, nullptr);
         if (rc < 0) {
-            error = "not a movie it can read (" + avError(rc) + ")";
+            error = "not a movie it can read (" + avError(av, rc) + ")";
             return false;
         }
-        rc = avformat_find_stream_info(format, nullptr);
+        rc = av.avformat_find_stream_info(format, nullptr);
         if (rc < 0) {
-            error = "its streams cannot be read (" + avError(rc) + ")";
+            error = "its streams cannot be read (" + avError(av, rc) + ")";
             return false;
         }
         const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+        stream = av.av_find_best_stream(format, type, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) {
             error = type == AVMEDIA_TYPE_VIDEO ? "it holds no picture stream it can decode"
                                                : "it holds no sound stream it can decode";
             return false;
         }
-        codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0 ||
-            (rc = avcodec_open2(codec, decoder, nullptr)) < 0) {
+        codec = av.avcodec_alloc_context3(decoder);
+        if (!codec || av.avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0 ||
+            (rc = av.avcodec_open2(codec, decoder, nullptr)) < 0) {
             error = "its decoder cannot start";
             return false;
         }
@@ -76,35 +63,38 @@ struct StreamReader {
 
 }  // namespace
 
-MovieDecoder::MovieDecoder() { quietLibraries(); }
+MovieDecoder::MovieDecoder() = default;
 
 MovieDecoder::~MovieDecoder() { close(); }
 
 void MovieDecoder::close() {
-    sws_freeContext(m_scaler);
+    if (!m_av) return;
+    m_av->sws_freeContext(m_scaler);
     m_scaler = nullptr;
-    av_frame_free(&m_current);
-    av_frame_free(&m_next);
-    av_packet_free(&m_packet);
-    avcodec_free_context(&m_codec);
-    avformat_close_input(&m_format);
+    m_av->av_frame_free(&m_current);
+    m_av->av_frame_free(&m_next);
+    m_av->av_packet_free(&m_packet);
+    m_av->avcodec_free_context(&m_codec);
+    m_av->avformat_close_input(&m_format);
     m_nextValid = false;
 }
 
 bool MovieDecoder::open(const std::string& path, std::string& error) {
     close();
-    StreamReader reader;
+    if (!m_av) m_av = FfmpegLibrary::get(error);
+    if (!m_av) return false;
+    StreamReader reader{*m_av};
     if (!reader.open(path, AVMEDIA_TYPE_VIDEO, error)) return false;
     m_format = std::exchange(reader.format, nullptr);
     m_codec = std::exchange(reader.codec, nullptr);
     m_stream = reader.stream;
     AVStream* stream = m_format->streams[m_stream];
     m_timeBase = av_q2d(stream->time_base);
-    const AVRational rate = av_guess_frame_rate(m_format, stream, nullptr);
+    const AVRational rate = m_av->av_guess_frame_rate(m_format, stream, nullptr);
     if (rate.num > 0 && rate.den > 0) m_frameDuration = std::clamp(av_q2d(av_inv_q(rate)), 1.0 / 240.0, 1.0);
-    m_packet = av_packet_alloc();
-    m_current = av_frame_alloc();
-    m_next = av_frame_alloc();
+    m_packet = m_av->av_packet_alloc();
+    m_current = m_av->av_frame_alloc();
+    m_next = m_av->av_frame_alloc();
     m_draining = false;
     m_haveStart = false;
     m_lastTime = -1.0;
@@ -127,23 +117,23 @@ bool MovieDecoder::open(const std::string& path, std::string& error) {
 bool MovieDecoder::decodeInto(AVFrame* frame, double& seconds) {
     if (!m_codec) return false;
     for (;;) {
-        const int rc = avcodec_receive_frame(m_codec, frame);
+        const int rc = m_av->avcodec_receive_frame(m_codec, frame);
         if (rc == 0) break;
         if (rc != AVERROR(EAGAIN)) return false;  // the end, or a picture that cannot be decoded
         if (m_draining) return false;
-        const int read = av_read_frame(m_format, m_packet);
+        const int read = m_av->av_read_frame(m_format, m_packet);
         if (read < 0) {
             // End of the file (or a damaged tail): flush the pictures the decoder still holds.
             m_draining = true;
-            avcodec_send_packet(m_codec, nullptr);
+            m_av->avcodec_send_packet(m_codec, nullptr);
             continue;
         }
         if (m_packet->stream_index == m_stream) {
-            const int sent = avcodec_send_packet(m_codec, m_packet);
+            const int sent = m_av->avcodec_send_packet(m_codec, m_packet);
             // A damaged packet is skipped; the decoder resumes at the next one it can read.
             (void)sent;
         }
-        av_packet_unref(m_packet);
+        m_av->av_packet_unref(m_packet);
     }
     const std::int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) {
@@ -169,7 +159,7 @@ int MovieDecoder::advanceTo(double clock) {
         std::swap(m_current, m_next);
         m_currentTime = m_nextTime;
         ++moved;
-        av_frame_unref(m_next);
+        m_av->av_frame_unref(m_next);
         m_nextValid = decodeInto(m_next, m_nextTime);
     }
     return moved;
@@ -179,10 +169,10 @@ bool MovieDecoder::finished(double clock) const {
     return !m_nextValid && clock + 1e-6 >= m_currentTime + m_frameDuration;
 }
 
-void MovieDecoder::convert(Area part, std::uint8_t* pixels, int pitch, int w, int h) {
+void MovieDecoder::convert(Area part, std::uint8_t* pixels, int pitch, int w, int h, bool bgra) {
     if (!m_current || w <= 0 || h <= 0) return;
     const AVPixelFormat format = static_cast<AVPixelFormat>(m_current->format);
-    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+    const AVPixFmtDescriptor* desc = m_av->av_pix_fmt_desc_get(format);
     const std::uint8_t* planes[4] = {};
     int strides[4] = {};
     for (int p = 0; p < 4; ++p) {
@@ -216,61 +206,63 @@ void MovieDecoder::convert(Area part, std::uint8_t* pixels, int pitch, int w, in
         }
     }
     // Plain bilinear: the fast variant places a cropped part's pixels off their true spot when it enlarges.
-    m_scaler = sws_getCachedContext(m_scaler, part.w, part.h, format, w, h, AV_PIX_FMT_RGBA,
+    m_scaler = m_av->sws_getCachedContext(m_scaler, part.w, part.h, format, w, h,
+                                          bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA,
                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_scaler) return;
     std::uint8_t* out[4] = {pixels, nullptr, nullptr, nullptr};
     int outPitches[4] = {pitch, 0, 0, 0};
-    sws_scale(m_scaler, planes, strides, 0, part.h, out, outPitches);
+    m_av->sws_scale(m_scaler, planes, strides, 0, part.h, out, outPitches);
 }
 
 Pcm MovieDecoder::decodeSound(const std::string& path) {
-    quietLibraries();
     Pcm pcm;
-    StreamReader reader;
     std::string error;
+    const FfmpegLibrary* av = FfmpegLibrary::get(error);
+    if (!av) return pcm;
+    StreamReader reader{*av};
     if (!reader.open(path, AVMEDIA_TYPE_AUDIO, error)) return pcm;
 
     SwrContext* resampler = nullptr;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, Pcm::kSampleRate,
+    if (av->swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, Pcm::kSampleRate,
                             &reader.codec->ch_layout, reader.codec->sample_fmt, reader.codec->sample_rate, 0,
                             nullptr) < 0 ||
-        swr_init(resampler) < 0) {
-        swr_free(&resampler);
+        av->swr_init(resampler) < 0) {
+        av->swr_free(&resampler);
         return pcm;
     }
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av->av_packet_alloc();
+    AVFrame* frame = av->av_frame_alloc();
     const auto take = [&](const AVFrame* in) {
-        const int room = swr_get_out_samples(resampler, in ? in->nb_samples : 0);
+        const int room = av->swr_get_out_samples(resampler, in ? in->nb_samples : 0);
         if (room <= 0) return;
         const std::size_t at = pcm.samples.size();
         pcm.samples.resize(at + static_cast<std::size_t>(room) * Pcm::kChannels);
         std::uint8_t* out = reinterpret_cast<std::uint8_t*>(pcm.samples.data() + at);
-        const int made = swr_convert(resampler, &out, room,
+        const int made = av->swr_convert(resampler, &out, room,
                                      in ? const_cast<const std::uint8_t**>(in->extended_data) : nullptr,
                                      in ? in->nb_samples : 0);
         pcm.samples.resize(at + static_cast<std::size_t>(std::max(made, 0)) * Pcm::kChannels);
     };
     const auto drain = [&] {
-        while (avcodec_receive_frame(reader.codec, frame) == 0) {
+        while (av->avcodec_receive_frame(reader.codec, frame) == 0) {
             take(frame);
-            av_frame_unref(frame);
+            av->av_frame_unref(frame);
         }
     };
-    while (packet && frame && av_read_frame(reader.format, packet) >= 0) {
-        if (packet->stream_index == reader.stream && avcodec_send_packet(reader.codec, packet) >= 0) drain();
-        av_packet_unref(packet);
+    while (packet && frame && av->av_read_frame(reader.format, packet) >= 0) {
+        if (packet->stream_index == reader.stream && av->avcodec_send_packet(reader.codec, packet) >= 0) drain();
+        av->av_packet_unref(packet);
     }
     if (packet && frame) {
-        avcodec_send_packet(reader.codec, nullptr);
+        av->avcodec_send_packet(reader.codec, nullptr);
         drain();
         take(nullptr);
     }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    swr_free(&resampler);
+    av->av_frame_free(&frame);
+    av->av_packet_free(&packet);
+    av->swr_free(&resampler);
     return pcm;
 }
 

@@ -13,6 +13,8 @@ struct SwsContext;
 
 namespace engine {
 
+class FfmpegLibrary;
+
 /// The desktop's movie decoder over FFmpeg: demuxes and decodes one movie file's pictures in order, one
 /// picture ahead of the one shown, so pictures are decoded only as a clock passes them. Not for the web
 /// build (the browser plays movies itself).
@@ -23,8 +25,9 @@ public:
     MovieDecoder(const MovieDecoder&) = delete;
     MovieDecoder& operator=(const MovieDecoder&) = delete;
 
-    /// Opens the file and decodes its first picture. Returns false with a short reason in `error` (for a log
-    /// line) when the file cannot be read, holds no video, or no picture of it decodes.
+    /// Opens the file and decodes its first picture (FFmpeg's libraries are loaded by the first open).
+    /// Returns false with a short reason in `error` (for a log line) when the libraries are missing, the
+    /// file cannot be read, holds no video, or no picture of it decodes.
     bool open(const std::string& path, std::string& error);
 
     int width() const { return m_width; }
@@ -44,19 +47,21 @@ public:
     struct Area {
         int x, y, w, h;
     };
-    /// Converts the `part` of the current picture to RGBA (bytes R, G, B, A) scaled to `w` x `h`, rows
-    /// `pitch` bytes apart; only that part is read, so a cropped picture costs only what shows. The part's
-    /// corner is moved back to the colour planes' grid where the format needs it.
-    void convert(Area part, std::uint8_t* pixels, int pitch, int w, int h);
+    /// Converts the `part` of the current picture to RGBA (bytes R, G, B, A; B, G, R, A when `bgra`, the
+    /// order most windows keep) scaled to `w` x `h`, rows `pitch` bytes apart; only that part is read, so a
+    /// cropped picture costs only what shows. The part's corner is moved back to the colour planes' grid
+    /// where the format needs it.
+    void convert(Area part, std::uint8_t* pixels, int pitch, int w, int h, bool bgra = false);
 
-    /// The whole sound track of the file as 44100 Hz stereo S16 PCM; empty when the file has none or it
-    /// cannot be decoded (the movie then plays silently).
+    /// The whole sound track of the file as 44100 Hz stereo S16 PCM; empty when the file has none, it
+    /// cannot be decoded or FFmpeg's libraries are missing (the movie then plays silently).
     static Pcm decodeSound(const std::string& path);
 
 private:
     bool decodeInto(AVFrame* frame, double& seconds);
     void close();
 
+    const FfmpegLibrary* m_av = nullptr;  // loaded by the first open()
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_codec = nullptr;
     AVPacket* m_packet = nullptr;

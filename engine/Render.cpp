@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <vector>
 
 #include <SDL2/SDL.h>
 
+#include "engine/ContentCache.h"
 #include "engine/ContentList.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -87,8 +89,13 @@ std::shared_ptr<const Pixmap> Sprite::ensurePixels() const {
         pivot = m_pivot;
     }
     // m_draw is set whenever the pixels can be missing; the pivot it places is the same each run.
-    ++g_generatorRuns;
-    auto pixels = std::make_shared<const Pixmap>(m_draw(pivot));
+    auto made = std::make_shared<Pixmap>();
+    if (m_keepKey.empty() || !ContentCache::loadPixmap(m_keepKey, *made, pivot)) {
+        ++g_generatorRuns;
+        *made = m_draw(pivot);
+        if (!m_keepKey.empty()) ContentCache::savePixmap(m_keepKey, *made, pivot);
+    }
+    std::shared_ptr<const Pixmap> pixels = std::move(made);
     std::lock_guard lock(m_mutex);
     m_pixels = pixels;
     m_pivot = pivot;
@@ -264,6 +271,22 @@ void Screen::setSize(int width, int height) {
     const bool usable = width > 0 && height > 0;
     g_screenWidth = usable ? width : kDefaultWidth;
     g_screenHeight = usable ? height : kDefaultHeight;
+}
+
+namespace {
+Screen::Insets g_safeInsets;
+}  // namespace
+
+Screen::Insets Screen::safeInsets() {
+    // At most a quarter of the screen from each edge, however large the insets given.
+    const float w = static_cast<float>(width()), h = static_cast<float>(height());
+    return {std::min(g_safeInsets.left, w * 0.25f), std::min(g_safeInsets.top, h * 0.25f),
+            std::min(g_safeInsets.right, w * 0.25f), std::min(g_safeInsets.bottom, h * 0.25f)};
+}
+
+void Screen::setSafeInsets(Insets insets) {
+    const auto usable = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+    g_safeInsets = {usable(insets.left), usable(insets.top), usable(insets.right), usable(insets.bottom)};
 }
 
 // --- the world pass ---

@@ -39,6 +39,10 @@ public:
     static std::shared_ptr<Sprite> fromPivotedGenerator(std::string name, PivotedDraw draw,
                                                         float pixelsPerUnit = 100.0f, Vec2 pivot = {0.5f, 0.5f});
     const std::string& name() const { return m_name; }
+    /// Keeps what the generator draws in the content cache under `key` (ContentCache), so a later run reads
+    /// the picture instead of drawing it; only for a generator whose picture (and pivot) is a pure function
+    /// of `key` and the content version. Call right after making the sprite, before it is first drawn.
+    void keepAs(std::string key) { m_keepKey = std::move(key); }
     /// The pixels, drawn again when they were dropped. The reference holds until the next texture upload.
     const Pixmap& pixels() const { return *ensurePixels(); }
     int width() const;
@@ -66,6 +70,7 @@ private:
     std::shared_ptr<const Pixmap> ensurePixels() const;
 
     std::string m_name;
+    std::string m_keepKey;           // the content cache's key, "" for a picture not kept
     mutable std::mutex m_mutex;      // guards the pixels, size and pivot against a worker's prepare()
     mutable std::mutex m_drawMutex;  // held while the generator runs (taken before m_mutex, never after)
     mutable std::shared_ptr<const Pixmap> m_pixels;
@@ -154,6 +159,18 @@ public:
     static int height();
     /// The size used when no engine runs (tools, tests); 0x0 restores 1280x720.
     static void setSize(int width, int height);
+
+    /// How far the screen's safe area (clear of a phone's notch, rounded corners and home bar) lies inside
+    /// each edge, in screen pixels.
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    /// The safe area's insets, kept so the safe area is at least half the screen each way; zero unless set
+    /// (a desktop window has none).
+    static Insets safeInsets();
+    /// Sets the insets (the page passes the browser's); negative or non-finite ones read as 0.
+    static void setSafeInsets(Insets insets);
 };
 
 /// Clears with the main camera's background and draws every active, enabled Drawable outside the UI

@@ -31,10 +31,14 @@ struct Frame {
 };
 
 /// An object's layout rectangle (in its parent's frame) and the map of that frame, its own scale included.
+/// `full`: the rectangle reaches the screen's edges (the canvas, or an object stretched over a full one);
+/// `safe` is the canvas's safe area, which a full rectangle's other children keep inside.
 struct Layout {
     UIRect::Rect rect{0, 0, 0, 0};
     Frame frame;
     Vec2 pivotPoint{};
+    bool full = false;
+    UIRect::Rect safe{0, 0, 0, 0};
 };
 
 Vec2 canvasSizeOf(const Canvas* canvas) {
@@ -46,12 +50,32 @@ Vec2 canvasSizeOf(const Canvas* canvas) {
 
 Layout layoutOf(const GameObject& object);
 
+float canvasScale(const Canvas* canvas);
+
 Layout rootLayout(const Canvas* canvas) {
     const Vec2 size = canvasSizeOf(canvas);
     Layout l;
     l.rect = {0, 0, size.x, size.y};
     l.pivotPoint = {size.x * 0.5f, size.y * 0.5f};
+    l.full = true;
+    const float scale = canvasScale(canvas);
+    const Screen::Insets in = Screen::safeInsets();
+    if (scale > 0)
+        l.safe = {in.left / scale, in.bottom / scale, size.x - (in.left + in.right) / scale,
+                  size.y - (in.top + in.bottom) / scale};
+    else
+        l.safe = l.rect;
     return l;
+}
+
+bool stretchesOverParent(const UIRect& rt) {
+    return rt.anchorMin.x == 0.0f && rt.anchorMin.y == 0.0f && rt.anchorMax.x == 1.0f && rt.anchorMax.y == 1.0f;
+}
+
+UIRect::Rect intersection(const UIRect::Rect& a, const UIRect::Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 Layout parentLayout(const GameObject& object) {
@@ -65,8 +89,15 @@ Layout layoutOf(const GameObject& object) {
     const UIRect* rt = object.getComponent<UIRect>();
     if (!rt) return parentLayout(object);
     const Layout parent = parentLayout(object);
-    const UIRect::Rect& pr = parent.rect;
+    // Backgrounds and veils (stretched over the whole screen) reach its edges; everything else on them
+    // keeps inside the safe area. The frame is the canvas's own there unless a full object is scaled.
+    const bool full = parent.full && stretchesOverParent(*rt);
+    const bool confined = parent.full && !full && !rt->ignoresSafeArea && parent.frame.sx == 1.0f && parent.frame.sy == 1.0f &&
+                          parent.frame.tx == 0.0f && parent.frame.ty == 0.0f;
+    const UIRect::Rect pr = confined ? intersection(parent.rect, parent.safe) : parent.rect;
     Layout l;
+    l.full = full;
+    l.safe = parent.safe;
     const float ax0 = pr.x + rt->anchorMin.x * pr.w, ax1 = pr.x + rt->anchorMax.x * pr.w;
     const float ay0 = pr.y + rt->anchorMin.y * pr.h, ay1 = pr.y + rt->anchorMax.y * pr.h;
     const float w = (ax1 - ax0) + rt->size.x;
@@ -270,6 +301,16 @@ Vec2 Canvas::size() const {
     const float refH = referenceResolution.y > 0 ? referenceResolution.y : 1080.0f;
     const float scale = scaleFactor();
     return {scale > 0 ? static_cast<float>(Screen::width()) / scale : referenceResolution.x, refH};
+}
+
+Vec2 Canvas::safeOrigin() const {
+    const Layout l = rootLayout(this);
+    return {l.safe.x, l.safe.y};
+}
+
+Vec2 Canvas::safeSize() const {
+    const Layout l = rootLayout(this);
+    return {l.safe.w, l.safe.h};
 }
 
 // --- UIRect ---

@@ -42,6 +42,10 @@ public:
     float scaleFactor() const;
     /// The canvas size in canvas units (height 1080; width follows the aspect ratio).
     Vec2 size() const;
+    /// The bottom left corner of the screen's safe area (Screen::safeInsets), in canvas units.
+    Vec2 safeOrigin() const;
+    /// The safe area's size in canvas units.
+    Vec2 safeSize() const;
 };
 
 /// Where a UI object sits in its parent's rectangle (canvas units; y up like the world, origin bottom left).
@@ -49,6 +53,10 @@ public:
 /// from the anchor; different ones stretch with `size` added (may be negative) like a margin. The object's
 /// local scale (x, y) scales the shown and hit rectangle about the pivot, children included; UI ignores
 /// rotation. Objects without a UIRect between UI objects pass their parent's rectangle through.
+/// The screen's safe area: a rectangle stretched over the whole canvas (anchors 0,0 and 1,1; a backdrop, a
+/// veil), or over such a one, reaches the screen's edges; every other rectangle placed in the canvas or in
+/// such a full one is placed in the safe part of it, so controls, texts and portraits keep clear of a
+/// phone's notch and rounded corners.
 class UIRect : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
@@ -56,6 +64,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0, 0};
     Vec2 size{100, 100};
+    /// Placed against the whole screen even where the safe area is smaller (a picture drawn past the
+    /// screen's edges, like a backdrop); its children are placed in it as usual.
+    bool ignoresSafeArea = false;
 
     /// The rectangle in canvas units: x, y bottom left, w, h.
     struct Rect {

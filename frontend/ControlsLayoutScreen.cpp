@@ -64,6 +64,14 @@ GameObject& selectionFrame(World& world, GameObject& canvas) {
     return frame;
 }
 
+// The ring on a control that overlaps another, in the danger colour; hidden until they overlap.
+GameObject& overlapMark(World& world, GameObject& canvas, const std::string& control) {
+    GameObject& mark = ui::object(world, control + "Overlap", canvas, at({0, 0}, {0, 0}, {100, 100}));
+    mark.addComponent<RingFrame>().sprite = MatchArt::focusRing(UiPalette::danger);
+    mark.setActive(false);
+    return mark;
+}
+
 using Manager = ControlsLayoutManager;
 
 // One row of the card: what it sets, "-", the slider, "+" and the value, each named after its handler or
@@ -97,11 +105,11 @@ Row editorRow(World& world, GameObject& card, float y, const RowSpec& spec, engi
     // Columns from the card's left rim: caption, "-", slider, "+", value; the card's buttons take the right.
     ui::leftLabel(world, std::string(spec.slider) + "Caption", card, at({0.5f, 0.5f}, {-500, y}, {190, 110}),
                   spec.caption, 40, true);
-    textButton(world, spec.less, card, at({0.5f, 0.5f}, {-330, y}, {120, 120}), "-", false,
+    textButton(world, spec.less, card, at({0.5f, 0.5f}, {-330, y}, {132, 132}), "-", false,
                ui::call(ref, spec.lessHandler));
-    row.slider = &ui::slider(world, spec.slider, card, at({0.5f, 0.5f}, {-80, y}, {340, 120}), spec.min,
+    row.slider = &ui::slider(world, spec.slider, card, at({0.5f, 0.5f}, {-80, y}, {340, 132}), spec.min,
                              spec.max, spec.min, slide, commit);
-    textButton(world, spec.more, card, at({0.5f, 0.5f}, {170, y}, {120, 120}), "+", false,
+    textButton(world, spec.more, card, at({0.5f, 0.5f}, {170, y}, {132, 132}), "+", false,
                ui::call(ref, spec.moreHandler));
     row.value = &ui::textOf(label(world, spec.value, card, at({0.5f, 0.5f}, {300, y}, {120, 110}), "", 40, true));
     return row;
@@ -124,10 +132,41 @@ void ControlsLayoutScreen::build(World& world) {
     hud.playerPic->getComponent<engine::Image>()->sprite = MatchArt::portrait(p);
     hud.aiPic->getComponent<engine::Image>()->sprite = MatchArt::portrait(o);
 
-    // --- the controls, where the player has them (placed again when the manager starts) ---
+    // --- the layout screen's controller ---
     GameObject& managerObject = world.createObject("ControlsLayoutManager");
     auto& manager = managerObject.addComponent<ControlsLayoutManager>();
     const engine::Ref<ControlsLayoutManager> ref(manager);
+
+    // --- the card: the selected control's size and opacity, reset and done ---
+    // Below the gauges and above the controls' default places (the manager moves it off the controls),
+    // with room inside for the header and two rows; drawn under the controls, so none hides under it.
+    const float kCardW = Manager::kCardSize.x, kCardH = Manager::kCardSize.y;
+    GameObject& card = ui::object(world, "editor", canvas, at({0.5f, 0.0f}, {0, 664}, {kCardW, kCardH}));
+    // Fingers pass through the card's empty parts to a control under it.
+    ui::addImage(card, MatchArt::panel(static_cast<int>(kCardW), static_cast<int>(kCardH)), Color{}, false);
+    // The header sits under the card's gold rule.
+    engine::Text& name =
+        ui::leftLabel(world, "selectedName", card, at({0.0f, 1.0f}, {50, -90}, {380, 70}, {0.0f, 0.5f}), "", 52, true);
+    engine::Text& hint = ui::textOf(label(world, "LayoutHint", card, at({1.0f, 1.0f}, {-50, -90}, {760, 60}, {1.0f, 0.5f}),
+                                          "Drag a control to move it. Every change is kept.", 32));
+    hint.align = engine::TextAlign::Right;
+
+    const Row size =
+        editorRow(world, card, 0,
+                  {"Size", "SizeSlider", "sizeValue", "SmallerBtn", "BiggerBtn", TouchLayout::kMinScale,
+                   TouchLayout::kMaxScale, &Manager::SmallerBtn, &Manager::BiggerBtn, &Manager::SizeSlider},
+                  ref);
+    const Row opacity = editorRow(
+        world, card, -140,
+        {"Opacity", "OpacitySlider", "opacityValue", "FainterBtn", "StrongerBtn", TouchLayout::kMinAlpha,
+         TouchLayout::kMaxAlpha, &Manager::FainterBtn, &Manager::StrongerBtn, &Manager::OpacitySlider},
+        ref);
+    textButton(world, "ResetLayoutBtn", card, at({0.5f, 0.5f}, {490, 0}, {240, 132}), "Reset", false,
+               ui::call(ref, &Manager::ResetLayoutBtn));
+    textButton(world, "BackToSettings", card, at({0.5f, 0.5f}, {490, -140}, {240, 132}), "Done", true,
+               ui::call(ref, &Manager::BackToSettings));
+
+    // --- the controls, where the player has them (placed when the layout is read, below) ---
     const TouchControls controls =
         TouchControls::build(world, canvas, TouchLayout::defaults({1920, 1080}), p);
     GameObject& frame = selectionFrame(world, canvas);
@@ -149,41 +188,18 @@ void ControlsLayoutScreen::build(World& world) {
         manager.controls[static_cast<size_t>(i)] = engine::Handle(control);
     }
     manager.selectionFrame = engine::Handle(frame);
-
-    // --- the card: the selected control's size and opacity, reset and done ---
-    // Below the gauges and above the controls' default places, with room inside for the header and two rows.
-    constexpr float kCardW = 1300, kCardH = 400;
-    GameObject& card = ui::object(world, "editor", canvas, at({0.5f, 0.0f}, {0, 664}, {kCardW, kCardH}));
-    // Fingers pass through the card's empty parts to a control under it.
-    ui::addImage(card, MatchArt::panel(static_cast<int>(kCardW), static_cast<int>(kCardH)), Color{}, false);
-    // The header sits under the card's gold rule.
-    engine::Text& name =
-        ui::leftLabel(world, "selectedName", card, at({0.0f, 1.0f}, {50, -90}, {380, 70}, {0.0f, 0.5f}), "", 52, true);
-    ui::textOf(label(world, "LayoutHint", card, at({1.0f, 1.0f}, {-50, -90}, {760, 60}, {1.0f, 0.5f}),
-                     "Drag a control to move it. Every change is kept.", 32))
-        .align = engine::TextAlign::Right;
-
-    const Row size =
-        editorRow(world, card, -2,
-                  {"Size", "SizeSlider", "sizeValue", "SmallerBtn", "BiggerBtn", TouchLayout::kMinScale,
-                   TouchLayout::kMaxScale, &Manager::SmallerBtn, &Manager::BiggerBtn, &Manager::SizeSlider},
-                  ref);
-    const Row opacity = editorRow(
-        world, card, -130,
-        {"Opacity", "OpacitySlider", "opacityValue", "FainterBtn", "StrongerBtn", TouchLayout::kMinAlpha,
-         TouchLayout::kMaxAlpha, &Manager::FainterBtn, &Manager::StrongerBtn, &Manager::OpacitySlider},
-        ref);
-    textButton(world, "ResetLayoutBtn", card, at({0.5f, 0.5f}, {490, -2}, {240, 120}), "Reset", false,
-               ui::call(ref, &Manager::ResetLayoutBtn));
-    textButton(world, "BackToSettings", card, at({0.5f, 0.5f}, {490, -130}, {240, 120}), "Done", true,
-               ui::call(ref, &Manager::BackToSettings));
+    for (int i = 0; i < TouchLayout::kCount; ++i)
+        manager.overlapMarks[static_cast<size_t>(i)] =
+            engine::Handle(overlapMark(world, canvas, TouchLayout::names[static_cast<size_t>(i)]));
 
     manager.editor = engine::Handle(card);
+    manager.hint = engine::Ref<engine::Text>(&hint);
     manager.selectedName = engine::Ref<engine::Text>(&name);
     manager.sizeSlider = engine::Ref<Slider>(size.slider);
     manager.sizeValue = engine::Ref<engine::Text>(size.value);
     manager.opacitySlider = engine::Ref<Slider>(opacity.slider);
     manager.opacityValue = engine::Ref<engine::Text>(opacity.value);
+    manager.ready();
 
     ui::menuNavigation(world, canvas, "BackToSettings", TouchLayout::names[TouchLayout::kJoyStick]);
 }

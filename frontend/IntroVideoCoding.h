@@ -17,8 +17,8 @@ public:
 
     /// The start-up movie's file.
     static constexpr const char* kMovieFile = "introvideo.mp4";
-    /// Opens the start-up movie on a worker while the window starts (engine::Movie::preload); call before
-    /// the engine's init when the run begins with the movie.
+    /// Opens the start-up movie on a worker (engine::Movie::preload); call after the engine's init, before
+    /// the first frame, when the run begins with the movie.
     static void preloadMovie();
 
     /// First activation: starts streamvideo(movie) and runs its first step; never restarted.

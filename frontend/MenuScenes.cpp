@@ -78,7 +78,7 @@ void MenuScenes::buildFirstScene(World& world) {
                call(m, &FirstSceneManager::SettingsBtn));
     textButton(world, "AboutUsBtn", canvas, at({0.5f, 0.5f}, {160, -200}, {300, 130}), "About", false,
                call(m, &FirstSceneManager::AboutUsBtn));
-    textButton(world, "RecordsBtn", canvas, at({0.5f, 0.5f}, {0, -345}, {420, 120}), "Records", false,
+    textButton(world, "RecordsBtn", canvas, at({0.5f, 0.5f}, {0, -350}, {420, 130}), "Records", false,
                call(m, &FirstSceneManager::RecordsBtn));
 
     // The notice beside the closed one-versus-one button.
@@ -97,10 +97,10 @@ void MenuScenes::buildFirstScene(World& world) {
     GameObject& exit = textButton(world, "exitBtn", canvas, at({1, 1}, {-130, -100}, {200, 130}), "Exit",
                                   false, call(m, &FirstSceneManager::exitBtn));
     exit.setActive(engine::Device::canQuit());
-    GameObject& japan = ui::iconButton(world, "japaneseF", canvas, at({0, 0}, {130, 100}, {180, 120}),
+    GameObject& japan = ui::iconButton(world, "japaneseF", canvas, at({0, 0}, {130, 100}, {195, 130}),
                                        MenuArt::flag(true), 255);
     GameObject& usa =
-        ui::iconButton(world, "usaF", canvas, at({0, 0}, {330, 100}, {180, 120}), MenuArt::flag(false), 255);
+        ui::iconButton(world, "usaF", canvas, at({0, 0}, {345, 100}, {195, 130}), MenuArt::flag(false), 255);
 
     GameObject& loading = ui::loadingNotice(world, "loadingText", canvas);
 
@@ -122,7 +122,7 @@ void MenuScenes::buildFirstScene(World& world) {
                call(services, &PlayServices::showleaderboard));
     textButton(world, "showAchievements", *card, at({0.5f, 1.0f}, {0, -410}, {640, 140}), "Achievements",
                true, call(services, &PlayServices::showAchievements));
-    textButton(world, "closeLeaderAchivPanel", *card, at({0.5f, 0.0f}, {0, 90}, {340, 120}), "Close", false,
+    textButton(world, "closeLeaderAchivPanel", *card, at({0.5f, 0.0f}, {0, 95}, {340, 130}), "Close", false,
                call(m, &FirstSceneManager::closeLeaderAchivPanel));
     leaderPanel.setActive(false);
 

@@ -11,6 +11,7 @@
 #include "data/StoredKeys.h"
 #include "engine/ContentList.h"
 #include "engine/ContentPreparer.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -125,6 +126,7 @@ void GameManager::start() {
     ArcadeOrNormal = SettingsStore::GetString(StoredKeys::arcadeOrNormal);
     winner = "none";
     m_endTraced = false;
+    m_interruptionsSeen = engine::Device::interruptions();
     // Any other stored mode plays as a Normal match, so the match still ends on a panel.
     if (ArcadeOrNormal != StoredKeys::arcade && ArcadeOrNormal != StoredKeys::normal) {
         // Once a run: an autoplay run enters the scene again for every match.
@@ -199,6 +201,10 @@ void GameManager::start() {
 }
 
 void GameManager::update() {
+    // 0. Interrupted or covered: paused, the pause panel up; the covered game stays paused.
+    const unsigned interruptions = engine::Device::interruptions();
+    if ((interruptions != m_interruptionsSeen || engine::Device::covered()) && !pause && !gameEnd) pauseplayBtn();
+    m_interruptionsSeen = interruptions;
     // 1. The fight music starts once, when the opening is over.
     if (volumeoffon == StoredKeys::on && CharacterSounds::gamestarts && !backgroundmusic) {
         int p = 0, o = 0;

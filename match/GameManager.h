@@ -74,7 +74,9 @@ public:
     /// Match start-up: reads the stored choices, creates and wires both fighters, resets the match flags.
     /// Runs before the fighters' own start().
     void start() override;
-    /// Fight music, end of match, clock, the special button's state and the paused time.
+    /// Fight music, end of match, clock, the special button's state and the paused time. Play interrupted
+    /// (the page hidden, the phone turned upright, the window minimised) pauses the match with its pause
+    /// panel, so none of its time passes unseen.
     void update() override;
 
     /// Updates `t` and the clock text from the fighting time. Called by update() only.
@@ -127,4 +129,5 @@ private:
     void fightIndices(int& p, int& o) const;
 
     bool m_endTraced = false;
+    unsigned m_interruptionsSeen = 0;  ///< Device::interruptions() as of the last frame
 };

@@ -107,8 +107,8 @@ const char* const kTutorialCaptions[4] = {
 GameObject& tutorialScreen(World& world, GameObject& canvas, int index) {
     GameObject& screen = ui::object(world, "screen" + std::to_string(index), canvas, stretch());
     addImage(screen, nullptr, Color{10, 8, 18, 255});
-    GameObject& picture = ui::object(world, "screen" + std::to_string(index) + "Picture", screen,
-                                   at({0.5f, 0.5f}, {0, 0}, {1920, 1080}));
+    GameObject& picture = ui::reachScreenEdges(ui::object(world, "screen" + std::to_string(index) + "Picture",
+                                                          screen, at({0.5f, 0.5f}, {0, 0}, {1920, 1080})));
     addImage(picture, MatchArt::tutorialScreen(index), Color{}, false);
     label(world, "screen" + std::to_string(index) + "Caption", screen, at({0.5f, 0.0f}, {0, 150}, {1700, 90}),
           kTutorialCaptions[index - 1], 60, true);
@@ -230,7 +230,7 @@ void GameScene::build(World& world) {
     // The joystick and the attack, special and block buttons where the player put them (the default
     // keeps both fighters' start positions clear).
     const TouchControls controls = TouchControls::build(
-        world, canvas, TouchLayout::load(canvas.getComponent<engine::Canvas>()->size()), 0);
+        world, canvas, TouchLayout::load(canvas.getComponent<engine::Canvas>()->safeSize()), 0);
     controls[TouchLayout::kJoyStick].addComponent<JoyStick>();
     GameObject& special = controls[TouchLayout::kSpecialAttackBtn];
     ui::buttonOf(controls[TouchLayout::kFistAttackBtn]).onPress = call(&GameManager::FistAttackBtn);
@@ -287,7 +287,8 @@ void GameScene::build(World& world) {
     auto& ad = customAd.addComponent<CustomAdScript>();
     const engine::Ref<CustomAdScript> adRef(ad);
     // Drawn 21:9 wide, its content in the middle 1920, so no screen shape shows bars beside it.
-    GameObject& poster = ui::object(world, "Redirect", customAd, at({0.5f, 0.5f}, {0, 0}, {2520, 1080}));
+    GameObject& poster =
+        ui::reachScreenEdges(ui::object(world, "Redirect", customAd, at({0.5f, 0.5f}, {0, 0}, {2520, 1080})));
     addImage(poster, MatchArt::promotionPoster());
     // The poster leaves its name plate and its pitch box free for these (their places are the 1920 middle's).
     label(world, "RedirectTitle", poster, at({0, 1}, {300 + 680, -258}, {470, 110}), "Zanfray Coach", 68, true);

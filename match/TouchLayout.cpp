@@ -72,31 +72,38 @@ TouchLayout TouchLayout::defaults(Vec2 canvasSize) {
     // Canvas units per world unit: the camera shows 2 x kCameraHalfHeight of the world over the canvas
     // height.
     const float unit = canvasSize.y / (2.0f * ArenaLayout::kCameraHalfHeight);
-    // Both fighters start kSpawnX from the centre; the inner edge of their body is this far from their side.
-    const float spawnInset = canvasSize.x * 0.5f - GameScene::kSpawnX * unit;
-    const float innerEdge = std::max(0.0f, spawnInset + geo::kBodyBoxSize.x * 0.5f * unit);
+    // Both fighters start kSpawnX from the centre: on the narrowest screen the inner edge of their body is
+    // this far from their side. On wider screens they start further from the sides, so a control kept at
+    // one distance from its edge would meet them above the floor: every control sits under the floor line.
+    const float narrowest = std::min(canvasSize.x, canvasSize.y * kNarrowestAspect);
+    const float innerEdge =
+        std::max(0.0f, narrowest * 0.5f - GameScene::kSpawnX * unit + geo::kBodyBoxSize.x * 0.5f * unit);
     const float floorLine = (ArenaLayout::kCameraHalfHeight + ArenaLayout::kFloorY) * unit;
-    constexpr float kGap = 40.0f;
+    constexpr float kMargin = 8.0f, kGap = 40.0f, kBetween = 25.0f;
+    const float band = floorLine - 2.0f * kMargin;
+    const float y = floorLine * 0.5f;
 
     TouchLayout layout;
-    const auto put = [&](int control, Side side, float x, float y) {
-        Place& p = layout.places[static_cast<size_t>(control)];
-        p.side = side;
-        p.scale = 1.0f;
-        p.alpha = 0.75f;
-        layout.moveTo(control, {side == Side::Left ? x : canvasSize.x - x, y}, canvasSize);
+    // Scaled down (to hundredths) where the control is taller than the band under the floor.
+    const auto side = [&](int control) {
+        const float base = baseSizes[static_cast<size_t>(control)];
+        return std::floor(std::min(1.0f, band / base) * 100.0f) / 100.0f * base;
     };
-    const float stick = baseSizes[kJoyStick], attack = baseSizes[kFistAttackBtn];
-    const float special = baseSizes[kSpecialAttackBtn], block = baseSizes[kBlockOn];
-    // Left thumb: the joystick just inward of the player's fighter.
-    put(kJoyStick, Side::Left, innerEdge + kGap + stick * 0.5f, 210.0f);
-    // Right thumb, an arc from the corner inward: block under the opponent's front foot, attack inward of
-    // the opponent, special further in and a little higher (below the opponent's guard).
-    const float attackX = innerEdge + kGap + attack * 0.5f;
-    put(kBlockOn, Side::Right, innerEdge + 5.0f - block * 0.5f,
-        std::min(floorLine * 0.5f, floorLine - 20.0f - block * 0.5f));
-    put(kFistAttackBtn, Side::Right, attackX, 200.0f);
-    put(kSpecialAttackBtn, Side::Right, attackX + attack * 0.5f + 25.0f + special * 0.5f, 270.0f);
+    const auto put = [&](int control, Side from, float x) {
+        Place& p = layout.places[static_cast<size_t>(control)];
+        p.side = from;
+        p.scale = side(control) / baseSizes[static_cast<size_t>(control)];
+        p.alpha = 0.75f;
+        layout.moveTo(control, {from == Side::Left ? x : canvasSize.x - x, y}, canvasSize);
+    };
+    // Left thumb: the joystick just inward of where the player's fighter stands on the narrowest screen.
+    put(kJoyStick, Side::Left, innerEdge + kGap + side(kJoyStick) * 0.5f);
+    // Right thumb, a row from the corner inward: block under the opponent's front foot, attack, then special.
+    const float blockX = innerEdge + 5.0f - side(kBlockOn) * 0.5f;
+    const float attackX = blockX + side(kBlockOn) * 0.5f + kBetween + side(kFistAttackBtn) * 0.5f;
+    put(kBlockOn, Side::Right, blockX);
+    put(kFistAttackBtn, Side::Right, attackX);
+    put(kSpecialAttackBtn, Side::Right, attackX + side(kFistAttackBtn) * 0.5f + kBetween + side(kSpecialAttackBtn) * 0.5f);
     return layout;
 }
 
@@ -236,6 +243,20 @@ void TouchLayout::setScale(int control, float scale, Vec2 canvasSize) {
     const Vec2 centre = centreOf(control, canvasSize);
     places[static_cast<size_t>(control)].scale = hundredths(std::clamp(scale, kMinScale, kMaxScale));
     moveTo(control, centre, canvasSize);
+}
+
+std::vector<std::pair<int, int>> TouchLayout::overlaps(Vec2 canvasSize) const {
+    const auto apart = [](const Rect& a, const Rect& b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    };
+    const Vec2 narrowest{std::min(canvasSize.x, canvasSize.y * kNarrowestAspect), canvasSize.y};
+    std::vector<std::pair<int, int>> pairs;
+    for (int a = 0; a < kCount; ++a)
+        for (int b = a + 1; b < kCount; ++b)
+            if (!apart(rectOf(a, canvasSize), rectOf(b, canvasSize)) ||
+                !apart(rectOf(a, narrowest), rectOf(b, narrowest)))
+                pairs.emplace_back(a, b);
+    return pairs;
 }
 
 void TouchLayout::setAlpha(int control, float alpha) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -55,8 +57,13 @@ public:
 
     bool operator==(const TouchLayout&) const = default;
 
-    /// The default for a canvas of that size: the joystick and the buttons just inward of the fighters'
-    /// start positions and under the floor line, clear of both fighters at every aspect from 16:9 to 21:9.
+    /// The narrowest screen a layout is made for (16:9); wider ones show more of the arena at the sides.
+    static constexpr float kNarrowestAspect = 16.0f / 9.0f;
+
+    /// The default for a canvas of that size: a row under the floor line, the joystick just inward of the
+    /// player's start position on the narrowest screen, block, attack and special from the right corner.
+    /// Each control keeps the same distance from its nearer edges at every aspect from 16:9 to 21:9 and,
+    /// under the floor, clear of both fighters (who start further from the edges on wider screens).
     static TouchLayout defaults(engine::Vec2 canvasSize);
 
     /// The text form (see the class comment); numbers in their shortest exact form.
@@ -88,6 +95,10 @@ public:
     void setScale(int control, float scale, engine::Vec2 canvasSize);
     /// Sets the opacity, kept within 0.3..1 and to hundredths.
     void setAlpha(int control, float alpha);
+
+    /// The pairs of controls (lower index first) whose rectangles overlap on a canvas of that size, or on the
+    /// narrowest screen of its height, where controls hung from opposite sides come closest.
+    std::vector<std::pair<int, int>> overlaps(engine::Vec2 canvasSize) const;
 
     /// The index of a control name, or -1.
     static int indexOf(const std::string& name);

@@ -125,8 +125,13 @@ GameObject& loadingNotice(World& world, const std::string& name, GameObject& par
 }
 
 GameObject& backdrop(World& world, const std::string& name, GameObject& parent, const engine::SpriteRef& sprite) {
-    GameObject& o = object(world, name, parent, at({0.5f, 0.5f}, {0, 0}, {2520, 1080}));
+    GameObject& o = reachScreenEdges(object(world, name, parent, at({0.5f, 0.5f}, {0, 0}, {2520, 1080})));
     addImage(o, sprite, Color{}, false);
+    return o;
+}
+
+GameObject& reachScreenEdges(GameObject& o) {
+    if (auto* rect = o.getComponent<engine::UIRect>()) rect->ignoresSafeArea = true;
     return o;
 }
 

@@ -80,9 +80,13 @@ engine::GameObject& panel(engine::World& world, const std::string& name, engine:
 engine::GameObject& loadingNotice(engine::World& world, const std::string& name, engine::GameObject& parent);
 
 /// A full-screen picture behind everything else on the canvas (a menu's backdrop), drawn 21:9 wide so
-/// 16:9 crops its sides.
+/// 16:9 crops its sides; it reaches the screen's edges past the safe area.
 engine::GameObject& backdrop(engine::World& world, const std::string& name, engine::GameObject& parent,
                              const engine::SpriteRef& sprite);
+
+/// Lets the object reach past the screen's safe area to its edges (a picture drawn wider than the screen);
+/// returns it.
+engine::GameObject& reachScreenEdges(engine::GameObject& o);
 
 /// A screen's title: the display face, large, at the top centre.
 engine::GameObject& title(engine::World& world, const std::string& name, engine::GameObject& parent,

@@ -670,6 +670,8 @@ const PartSpriteSet& puppetPartSprites(const PuppetLook& look) {
                 return std::move(picture.pixels);
             },
             kPuppetPixelsPerUnit);
+        // A look's part is one picture for the process (the map above), so its name keys the content cache.
+        (*slot)[i]->keepAs("puppet." + (*slot)[i]->name());
     }
     return *slot;
 }

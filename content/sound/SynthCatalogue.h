@@ -27,10 +27,15 @@ public:
     static double duration(const std::string& name);
     /// Synthesizes the clip. An unknown name logs one line and gives empty PCM.
     static engine::Pcm make(const std::string& name);
-    /// The engine clip of that name (one per process), synthesized when a load prepares it or on first use.
+    /// The engine clip of that name (one per process), synthesized when a load prepares it or on first use,
+    /// or read back from the content cache where an earlier run kept it.
     static engine::ClipRef clip(const std::string& name);
+    /// make(), read back from the content cache where an earlier run kept it, else made and kept there.
+    static engine::Pcm makeKept(const std::string& name);
 
 private:
+    /// The clip's key in the content cache.
+    static std::string keptName(const std::string& name) { return "synth." + name; }
     struct Entry {
         const char* name;
         bool music;

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "engine/ContentCache.h"
+
 namespace content {
 
 engine::ClipRef SynthCatalogue::clip(const std::string& name) {
@@ -11,8 +13,19 @@ engine::ClipRef SynthCatalogue::clip(const std::string& name) {
     static std::map<std::string, engine::ClipRef> cache;
     std::lock_guard lock(mutex);
     engine::ClipRef& slot = cache[name];
-    if (!slot) slot = engine::AudioClip::fromGenerator(name, duration(name), [name] { return make(name); });
+    if (!slot) {
+        slot = engine::AudioClip::fromGenerator(name, duration(name), [name] { return make(name); });
+        slot->keepAs(keptName(name));
+    }
     return slot;
+}
+
+engine::Pcm SynthCatalogue::makeKept(const std::string& name) {
+    engine::Pcm pcm;
+    if (engine::ContentCache::loadPcm(keptName(name), pcm)) return pcm;
+    pcm = make(name);
+    if (has(name)) engine::ContentCache::savePcm(keptName(name), pcm);
+    return pcm;
 }
 
 }  // namespace content

@@ -32,7 +32,7 @@ engine::ClipRef SynthPrefetch::clip(const std::string& clipName, const std::stri
         const std::shared_future<engine::Pcm> previous = last;
         last = std::async(std::launch::async, [piece, previous] {
                    if (previous.valid()) previous.wait();
-                   return SynthCatalogue::make(piece);
+                   return SynthCatalogue::makeKept(piece);
                }).share();
     } catch (const std::system_error&) {
         return onFirstUse(clipName, piece);  // no thread to spare: made when first played

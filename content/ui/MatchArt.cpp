@@ -27,6 +27,7 @@ using engine::SpriteRef;
 
 using uiart::cached;
 using uiart::drawnWhenShown;
+using uiart::kept;
 using uiart::kArtUnitPx;
 using uiart::pixelSpace;
 
@@ -59,13 +60,13 @@ SpriteRef MatchArt::background(int index) {
     }
     // Drawn when first shown: a scene may list every arena while showing one.
     return cached("background" + std::to_string(index), [&] {
-        return engine::Sprite::fromGenerator(
+        return kept(engine::Sprite::fromGenerator(
             "Background" + std::to_string(index),
             [index] {
                 return arenaBackground(index, static_cast<int>(ArenaLayout::kArtWidthPx),
                                        static_cast<int>(ArenaLayout::kArtHeightPx));
             },
-            ArenaLayout::kPixelsPerUnit);
+            ArenaLayout::kPixelsPerUnit));
     });
 }
 
@@ -74,14 +75,15 @@ std::string MatchArt::backgroundName(int index) { return arenaName(index); }
 SpriteRef MatchArt::portrait(int fighter) {
     const auto& look = fighterLook(fighter);
     return cached("portrait" + std::to_string(fighter), [&] {
-        return engine::Sprite::fromGenerator(look.name, [&look] { return fighterPortrait(look, 256); });
+        return kept(engine::Sprite::fromGenerator(look.name, [&look] { return fighterPortrait(look, 256); }));
     });
 }
 
 SpriteRef MatchArt::specialIcon(int fighter) {
     const auto& look = fighterLook(fighter);
     return cached("special" + std::to_string(fighter), [&] {
-        return engine::Sprite::fromGenerator("special" + look.name, [fighter] { return specialIconPixels(fighter); });
+        return kept(
+            engine::Sprite::fromGenerator("special" + look.name, [fighter] { return specialIconPixels(fighter); }));
     });
 }
 
@@ -271,14 +273,14 @@ SpriteRef MatchArt::losePicture() {
 
 SpriteRef MatchArt::tutorialScreen(int index) {
     return cached("tutorial" + std::to_string(index), [&] {
-        return engine::Sprite::fromGenerator("tutorial" + std::to_string(index),
-                                             [index] { return tutorialPicture(index, 1920, 1080); });
+        return kept(engine::Sprite::fromGenerator("tutorial" + std::to_string(index),
+                                                  [index] { return tutorialPicture(index, 1920, 1080); }));
     });
 }
 
 SpriteRef MatchArt::promotionPoster() {
     return cached("poster", [] {
-        return engine::Sprite::fromGenerator("promotionPoster", [] { return promotionPicture(2520, 1080); });
+        return kept(engine::Sprite::fromGenerator("promotionPoster", [] { return promotionPicture(2520, 1080); }));
     });
 }
 

@@ -18,20 +18,27 @@ engine::SpriteRef cached(const std::string& key, const std::function<engine::Spr
     return cache[key] = std::move(made);
 }
 
+engine::SpriteRef kept(engine::SpriteRef sprite) {
+    // A name stands for one picture in this process (cached() above), so it stands for it in the content
+    // cache too.
+    sprite->keepAs("ui." + sprite->name());
+    return sprite;
+}
+
 engine::SpriteRef drawnWhenShown(const std::string& name, int w, int h, std::function<void(VectorArt&)> paint) {
     return cached(name, [&] {
-        return engine::Sprite::fromGenerator(name, [w, h, paint = std::move(paint)] {
+        return kept(engine::Sprite::fromGenerator(name, [w, h, paint = std::move(paint)] {
             VectorArt art;
             paint(art);
             engine::Pixmap px(w, h);
             art.render(px, pixelSpace(h));
             return px;
-        });
+        }));
     });
 }
 
 engine::SpriteRef generated(const std::string& name, std::function<engine::Pixmap()> make) {
-    return cached(name, [&] { return engine::Sprite::fromGenerator(name, std::move(make)); });
+    return cached(name, [&] { return kept(engine::Sprite::fromGenerator(name, std::move(make))); });
 }
 
 }  // namespace content::uiart

@@ -22,6 +22,10 @@ inline engine::Affine2 pixelSpace(int h) { return engine::Affine2{1, 0, 0, -1, 0
 /// UI's pictures). Safe from any thread; `make` may ask for other pictures.
 engine::SpriteRef cached(const std::string& key, const std::function<engine::SpriteRef()>& make);
 
+/// Keeps `sprite`'s pictures in the content cache under its name (which must stand for one picture across
+/// the UI, as for cached()) and returns it.
+engine::SpriteRef kept(engine::SpriteRef sprite);
+
 /// A w x h picture painted when first shown or prepared, so a scene may hold a whole list while paying for
 /// what it shows; kept under `name`. `paint` is kept by the sprite and may run on a worker thread: it
 /// captures by value only.

@@ -183,6 +183,59 @@ TEST_F(BinaryTest, WithNoSceneTheGameOpensWithItsMovieAndThenTheMenu) {
     }
 }
 
+TEST_F(BinaryTest, TheMovieLibrariesAreLoadedOnlyByAStartThatPlaysTheMovie) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"the menu", {"--scene", "FirstScene"}, false},
+        {"a fight", {"--scene", "GameScene"}, false},
+        {"the start-up movie", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The dynamic loader names every library it loads, linked or opened later, on the standard error.
+        setenv("LD_DEBUG", "files", 1);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--quit-after", "1"});
+        const Result r = run(args);
+        unsetenv("LD_DEBUG");
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("libavformat.so") != std::string::npos, c.loads);
+        EXPECT_EQ(r.err.find("libavcodec.so") != std::string::npos, c.loads);
+    }
+}
+
+TEST_F(BinaryTest, AStartReadsThePicturesAnEarlierOneKeptAndADamagedCacheShowsTheSameScreen) {
+    const auto shot = [&](const std::string& name) {
+        const fs::path png = root() / name;
+        const Result r = run({"--scene", "FirstScene", "--quit-after", "0.2", "--screenshot", png.string()});
+        EXPECT_EQ(r.code, 0) << r.err;
+        return readFile(png);
+    };
+    const std::string first = shot("first.png");
+    ASSERT_TRUE(isPng(root() / "first.png"));
+    const fs::path cache = dataDir / "cache";
+    std::vector<fs::path> entries;
+    for (const auto& e : fs::directory_iterator(cache)) entries.push_back(e.path());
+    ASSERT_FALSE(entries.empty()) << "the menu's pictures are kept";
+    // Compared whole, not printed: a PNG says nothing on a terminal.
+    EXPECT_TRUE(shot("second.png") == first) << "read back, the menu looks the same";
+
+    // Every entry spoiled a different way: cut short, a byte changed, emptied.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::string bytes = readFile(entries[i]);
+        if (i % 3 == 0) bytes.resize(bytes.size() / 2);
+        else if (i % 3 == 1) bytes[bytes.size() - 1 - i % 97] ^= 0x5a;
+        else bytes.clear();
+        writeFile(entries[i], bytes);
+    }
+    EXPECT_TRUE(shot("third.png") == first) << "made again, never shown damaged";
+    EXPECT_TRUE(shot("fourth.png") == first);
+}
+
 TEST_F(BinaryTest, DamagedStoreIsMovedAsideAndTheGameRuns) {
     fs::create_directories(dataDir);
     std::string junk(8192, '\0');

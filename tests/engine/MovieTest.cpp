@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/FfmpegLibrary.h"
 #include "engine/Input.h"
 #include "engine/Movie.h"
 #include "engine/MovieDecoder.h"
@@ -344,6 +345,23 @@ TEST_F(MovieTest, AFileThatCannotPlayLogsOneLineAndTheGameGoesOn) {
         EXPECT_NE(movies.back().find("\"error\":"), std::string::npos) << movies.back();
         EXPECT_EQ(movies.back().find("\"phase\":\"start\""), std::string::npos) << movies.back();
     }
+}
+
+TEST_F(MovieTest, WithoutTheMovieLibrariesAMovieLogsOneLineAndTheGameGoesOn) {
+    FfmpegLibrary::searchIn(m_data.path);  // a folder without them
+    const std::size_t logsBefore = traced("log").size();
+    const int updates = counter->updates;
+    EXPECT_FALSE(Movie::play(kTinyMovie));
+    EXPECT_EQ(MovieDecoder::decodeSound(kTinyMovie).frames(), 0u) << "the sound track is silence";
+    frame();
+    EXPECT_EQ(counter->updates, updates + 1) << "the game's frames were held";
+    const auto logs = traced("log");
+    ASSERT_EQ(logs.size(), logsBefore + 1);
+    EXPECT_NE(logs.back().find("is not installed"), std::string::npos) << logs.back();
+    EXPECT_NE(traced("movie").back().find("\"error\":"), std::string::npos);
+
+    FfmpegLibrary::searchIn("");
+    EXPECT_TRUE(Movie::play(kTinyMovie)) << "found again where the system keeps them";
 }
 
 TEST_F(MovieTest, ACutOffFilePlaysThePicturesItHasAndEnds) {

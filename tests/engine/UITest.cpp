@@ -79,6 +79,7 @@ protected:
     void TearDown() override {
         UISystem::reset();
         Screen::setSize(0, 0);
+        Screen::setSafeInsets({});
     }
     void setScreen(int w, int h) { Screen::setSize(w, h); }
 
@@ -163,6 +164,65 @@ TEST_F(UITest, StretchedAnchorsAddSizeAsMarginAndChildrenFollowTheirParent) {
     const auto s = bar.screenRect();
     EXPECT_NEAR(s.y, 0, 1e-3);
     EXPECT_NEAR(s.h, 72, 1e-3);
+}
+
+TEST_F(UITest, ThingsOnTheCanvasKeepInsideTheSafeAreaWhileBackgroundsReachTheEdges) {
+    // A 20:9 phone: 3200x1440 screen pixels, 4/3 of them per canvas unit.
+    setScreen(3200, 1440);
+    Screen::setSafeInsets({120, 20, 80, 40});  // screen pixels: notch left, rounded corners, home bar
+    auto& root = canvas();
+    auto& corner = element("corner", root, {200, 100}, {0, 0}, {30, 30});
+    corner.pivot = {0, 0};
+    auto& topRight = element("topRight", root, {200, 100}, {1, 1}, {-30, -30});
+    topRight.pivot = {1, 1};
+    auto& veil = element("veil", root, {0, 0});
+    veil.anchorMin = {0, 0};
+    veil.anchorMax = {1, 1};
+    auto& card = element("card", veil.gameObject(), {400, 300});
+    auto& close = element("close", card.gameObject(), {100, 100}, {1, 1}, {0, 0});
+    auto& backdrop = element("backdrop", root, {2520, 1080});
+    backdrop.ignoresSafeArea = true;
+    auto& band = element("band", root, {0, 120}, {0, 1});
+    band.anchorMax = {1, 1};
+    band.pivot = {0.5f, 1.0f};
+
+    struct Case {
+        const char* what;
+        const UIRect& rect;
+        float x, y, w, h;  // screen pixels, top left origin
+    };
+    const Case cases[] = {
+        {"a corner control: its margin from the safe area's corner", corner, 120 + 40, 1440 - 40 - 40 - 133.33f, 266.67f, 133.33f},
+        {"the other corner", topRight, 3200 - 80 - 40 - 266.67f, 20 + 40, 266.67f, 133.33f},
+        {"a veil fills the screen", veil, 0, 0, 3200, 1440},
+        {"its card is centred in the safe area", card, 120 + (3200 - 200) / 2.0f - 266.67f, 20 + 1380 / 2.0f - 200, 533.33f, 400},
+        {"a child of the card follows the card", close, 120 + 1500 + 266.67f - 66.67f, 20 + 690 - 200 - 66.67f, 133.33f, 133.33f},
+        {"a backdrop reaches past it", backdrop, 1600 - 1680, 0, 3360, 1440},
+        {"a band across the top keeps below the top inset and off the sides", band, 120, 20, 3000, 160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = c.rect.screenRect();
+        EXPECT_NEAR(r.x, c.x, 0.05f);
+        EXPECT_NEAR(r.y, c.y, 0.05f);
+        EXPECT_NEAR(r.w, c.w, 0.05f);
+        EXPECT_NEAR(r.h, c.h, 0.05f);
+    }
+    const Canvas& cv = *root.getComponent<Canvas>();
+    EXPECT_NEAR(cv.safeOrigin().x, 90, 0.01f);
+    EXPECT_NEAR(cv.safeOrigin().y, 30, 0.01f);
+    EXPECT_NEAR(cv.safeSize().x, 2250, 0.01f);
+    EXPECT_NEAR(cv.safeSize().y, 1035, 0.01f);
+    // A finger finds the control where it is drawn.
+    auto& button = corner.gameObject().addComponent<Button>();
+    corner.gameObject().addComponent<Image>();
+    EXPECT_EQ(UISystem::hit(world, {120 + 40 + 10, 1440 - 40 - 40 - 10}), &button.gameObject());
+
+    // Insets beyond reason (or not numbers) are held to a quarter of the screen, or read as none.
+    Screen::setSafeInsets({5000, -3, std::numeric_limits<float>::quiet_NaN(), 0});
+    EXPECT_EQ(Screen::safeInsets(), (Screen::Insets{800, 0, 0, 0}));
+    Screen::setSafeInsets({});
+    EXPECT_NEAR(corner.screenRect().x, 40, 0.05f);
 }
 
 TEST_F(UITest, ScreenToLocalMeasuresFromThePivotInCanvasUnitsWithYUp) {

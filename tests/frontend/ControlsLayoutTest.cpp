@@ -1,5 +1,6 @@
 // The controls' layout screen: dragging, sizing and fading a control with scripted fingers, reset, leaving,
 // the keyboard, and what it stores being what the fight then shows.
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -149,6 +150,9 @@ TEST_F(ControlsLayoutTest, ATapSelectsAControlAndShowsItWithoutStoringAnything) 
 }
 
 TEST_F(ControlsLayoutTest, SizeAndOpacityChangeTheSelectedControlAndAreStored) {
+    TouchLayout start = TouchLayout::defaults(k169);
+    start.setScale(TouchLayout::kFistAttackBtn, 1.0f, k169);
+    store->setString("ControlsLayout", start.serialise());
     open();
     tap("FistAttackBtn");
     frames(1);
@@ -275,7 +279,110 @@ TEST_F(ControlsLayoutTest, ADamagedStoredLayoutShowsTheDefaultAndIsKeptUntilACha
     frames(1);
     EXPECT_EQ(store->getString("ControlsLayout"), "v1;JoyStick:L,what");
     tap("BiggerBtn");
-    EXPECT_FLOAT_EQ(stored().places[TouchLayout::kJoyStick].scale, 1.1f);
+    EXPECT_NEAR(stored().places[TouchLayout::kJoyStick].scale,
+                TouchLayout::defaults(k169).places[TouchLayout::kJoyStick].scale + 0.1f, 0.001f);
+}
+
+TEST_F(ControlsLayoutTest, ADragInTheScreensFirstFrameMovesThePlayersOwnLayout) {
+    TouchLayout mine = TouchLayout::defaults(k169);
+    mine.moveTo(TouchLayout::kJoyStick, {700, 420}, k169);
+    mine.setScale(TouchLayout::kFistAttackBtn, 0.8f, k169);
+    mine.setAlpha(TouchLayout::kBlockOn, 0.4f);
+    store->setString("ControlsLayout", mine.serialise());
+    restartEngine(1920, 1080);
+    engine->registerScene(ControlsLayoutManager::sceneName, &ControlsLayoutScreen::build);
+    engine->loadSceneNow(ControlsLayoutManager::sceneName);
+    // No frame has run yet: the finger lands on the joystick where the player keeps it.
+    const Vec2 from = centre("JoyStick");
+    EXPECT_NEAR(from.x, 700, 1.0f);
+    engine->pointerDown(7, from.x, from.y);
+    engine->pointerMove(7, from.x + 100, from.y);
+    engine->pointerUp(7, from.x + 100, from.y);
+    frames(1);
+    TouchLayout want = mine;
+    want.moveTo(TouchLayout::kJoyStick, {800, 420}, k169);
+    EXPECT_EQ(stored(), want);
+}
+
+TEST_F(ControlsLayoutTest, NoControlIsLostUnderTheCardOrUnderAnother) {
+    const auto apart = [](const engine::UIRect::Rect& a, const engine::UIRect::Rect& b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    };
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{2340, 1080}, std::pair{2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        store->setString("ControlsLayout", "");
+        open(w, h);
+        ASSERT_TRUE(apart(rect("editor"), rect("JoyStick")));
+        // Each control in turn dropped in the middle of the card: the card moves off it, and a finger there
+        // picks the control up, not the card's size slider.
+        for (const char* name : TouchLayout::names) {
+            SCOPED_TRACE(name);
+            const Vec2 card = centre("editor"), at = centre(name);
+            holdAndMove(name, card.x - at.x, card.y - at.y);
+            letGo();
+            frames(1);
+            EXPECT_TRUE(visible("editor"));
+            EXPECT_TRUE(apart(rect("editor"), rect(name))) << "the card still covers it";
+            const float scaleBefore = manager().layout.places[TouchLayout::indexOf(name)].scale;
+            const Vec2 c = centre(name);
+            engine->pointerDown(9, c.x, c.y);
+            EXPECT_EQ(engine::UISystem::pressTarget(9), object(name));
+            engine->pointerUp(9, c.x, c.y);
+            frames(1);
+            EXPECT_FLOAT_EQ(manager().layout.places[TouchLayout::indexOf(name)].scale, scaleBefore);
+            // Put back, away from the others.
+            manager().ResetLayoutBtn();
+            frames(1);
+        }
+        EXPECT_FALSE(visible("FistAttackBtnOverlap"));
+        EXPECT_EQ(text("LayoutHint"), "Drag a control to move it. Every change is kept.");
+
+        // Attack dropped on special: both ringed and named, at every aspect; moved apart, the rings go.
+        const Vec2 special = centre("specialattackbtn"), attack = centre("FistAttackBtn");
+        holdAndMove("FistAttackBtn", special.x - attack.x + 40, special.y - attack.y);
+        letGo();
+        EXPECT_TRUE(visible("FistAttackBtnOverlap"));
+        EXPECT_TRUE(visible("specialattackbtnOverlap"));
+        EXPECT_FALSE(visible("JoyStickOverlap"));
+        EXPECT_EQ(text("LayoutHint"), "Attack and Special overlap: drag one aside.");
+        holdAndMove("FistAttackBtn", 0, -300);
+        letGo();
+        EXPECT_FALSE(visible("FistAttackBtnOverlap"));
+        EXPECT_FALSE(visible("specialattackbtnOverlap"));
+    }
+}
+
+TEST_F(ControlsLayoutTest, ALayoutMadeOnAWideScreenStaysWholeAndReachableOnNarrowerOnes) {
+    open(2520, 1080);
+    // Both thumbs' controls pulled in towards the middle, from either side.
+    holdAndMove("JoyStick", 700, -300);
+    letGo();
+    holdAndMove("FistAttackBtn", -700, -300);
+    letGo();
+    holdAndMove("specialattackbtn", -400, 0);
+    letGo();
+    tap("BiggerBtn"), tap("BiggerBtn"), tap("BiggerBtn");
+    const std::string made = store->getString("ControlsLayout");
+    // On the wide screen itself the overlap that the narrowest screen would bring is shown already.
+    const bool overlapNarrow = !stored().overlaps({2520, 1080}).empty();
+    EXPECT_EQ(visible("JoyStickOverlap") || visible("FistAttackBtnOverlap"), overlapNarrow);
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{2340, 1080}, std::pair{2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        open(w, h);
+        EXPECT_EQ(store->getString("ControlsLayout"), made);
+        for (const char* name : TouchLayout::names) {
+            SCOPED_TRACE(name);
+            const auto r = rect(name);
+            EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.w <= w + 1 && r.y + r.h <= h + 1) << "off the screen";
+            // Reachable: a finger on its centre holds it, or the overlap is shown.
+            const Vec2 c = centre(name);
+            engine->pointerDown(9, c.x, c.y);
+            const bool held = engine::UISystem::pressTarget(9) == object(name);
+            engine->pointerUp(9, c.x, c.y);
+            frames(1);
+            EXPECT_TRUE(held || visible(std::string(name) + "Overlap"));
+        }
+    }
 }
 
 // The real game: the scene opens by name and a scripted finger drags the joystick.
@@ -306,7 +413,8 @@ TEST(ControlsLayoutBinary, AScriptedDragIsStored) {
     ASSERT_TRUE(layout) << why;
     const TouchLayout fallback = TouchLayout::defaults({1920, 1080});
     EXPECT_FLOAT_EQ(layout->places[TouchLayout::kJoyStick].offset.x,
-                    fallback.places[TouchLayout::kJoyStick].offset.x + 150.0f);
+                    fallback.places[TouchLayout::kJoyStick].offset.x +
+                        std::round(150.0f * fallback.places[TouchLayout::kJoyStick].scale));
     fs::remove_all(dir);
 }
 

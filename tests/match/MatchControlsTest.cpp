@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/Animator.h"
+#include "engine/Device.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
@@ -27,6 +28,10 @@ protected:
         frames(2);
     }
     engine::Rigidbody2D& body() { return *player().gameObject().getComponent<engine::Rigidbody2D>(); }
+    void TearDown() override {
+        engine::Device::setCovered(false);
+        MatchFixture::TearDown();
+    }
 };
 
 TEST_F(MatchControlsTest, AttackIsRefusedWithoutRestartingTheCoolDown) {
@@ -174,6 +179,46 @@ TEST_F(MatchControlsTest, PauseThenLeaveThenPauseAgainStaysPausedUntilAnswered) 
     EXPECT_FALSE(visible("backButton"));
     EXPECT_FALSE(visible("pausetext"));
     EXPECT_EQ(object("pauseplaybtn")->getComponent<engine::Image>()->sprite, gm().playpause[1]);
+}
+
+TEST_F(MatchControlsTest, AnInterruptionPausesTheFightWithItsPanelAndNoFightTimePassesWhileCovered) {
+    struct Case {
+        const char* what;
+        std::function<void()> interrupt, end;
+    };
+    const Case cases[] = {
+        {"the phone turned upright (the turn hint covers the game)", [] { engine::Device::setCovered(true); },
+         [] { engine::Device::setCovered(false); }},
+        {"the page hidden or the window minimised", [] { engine::Device::noteInterruption(); }, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fightRunning();
+        seconds(1.0f);
+        const float before = gm().t;
+        ASSERT_GT(before, 0.5f);
+        c.interrupt();
+        seconds(5.0f);
+        EXPECT_TRUE(GameManager::pause);
+        EXPECT_TRUE(visible("pausetext"));
+        EXPECT_TRUE(visible("backButton"));
+        EXPECT_NEAR(gm().t, before, 1.0f / 30.0f) << "the clock ran while the fight was interrupted";
+        // Still covered, the pause button cannot resume it behind the hint.
+        if (engine::Device::covered()) {
+            gm().pauseplayBtn();
+            frames(1);
+            EXPECT_TRUE(GameManager::pause);
+        }
+        // Back: the fight waits for the player's own resume.
+        c.end();
+        seconds(1.0f);
+        EXPECT_TRUE(GameManager::pause);
+        if (!GameManager::pause) continue;
+        ASSERT_TRUE(tap("pauseplaybtn"));
+        EXPECT_FALSE(GameManager::pause);
+        seconds(1.0f);
+        EXPECT_GT(gm().t, before + 0.5f);
+    }
 }
 
 TEST_F(MatchControlsTest, LeavingAnArcadeFightThroughTheConfirmationStoresNothing) {

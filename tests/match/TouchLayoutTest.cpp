@@ -54,6 +54,29 @@ TEST(TouchLayoutText, RoundTripsThroughItsTextForm) {
     EXPECT_EQ(*shuffled, *custom);
 }
 
+TEST(TouchLayoutText, TheDefaultKeepsEachControlAsFarFromItsNearerEdgesAtEveryAspect) {
+    // What the thumb feels: how far the control's rectangle lies from the screen's side it is nearer to,
+    // and from the bottom.
+    const auto edges = [](const TouchLayout& layout, int control, Vec2 size) {
+        const TouchLayout::Rect r = layout.rectOf(control, size);
+        return std::pair{std::min(r.x, size.x - r.x - r.w), r.y};
+    };
+    const TouchLayout narrow = TouchLayout::defaults(k169);
+    for (const Vec2 size : {Vec2{2340, 1080}, k219, Vec2{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(size.x));
+        const TouchLayout wide = TouchLayout::defaults(size);
+        EXPECT_TRUE(wide.overlaps(size).empty());
+        for (int i = 0; i < TouchLayout::kCount; ++i) {
+            SCOPED_TRACE(TouchLayout::names[static_cast<size_t>(i)]);
+            const auto [side, bottom] = edges(wide, i, size);
+            const auto [side169, bottom169] = edges(narrow, i, k169);
+            EXPECT_NEAR(side, side169, 1.0f);
+            EXPECT_NEAR(bottom, bottom169, 1.0f);
+            EXPECT_EQ(wide.places[static_cast<size_t>(i)].side, narrow.places[static_cast<size_t>(i)].side);
+        }
+    }
+}
+
 TEST(TouchLayoutText, DamagedValuesAreRefusedWithTheReason) {
     const std::string rest =
         ";FistAttackBtn:R,370,200,1,0.75;specialattackbtn:R,600,270,1,0.75;BlockOn:R,135,108,1,0.75";
@@ -130,6 +153,7 @@ TEST(TouchLayoutText, FitsOnlyWhenEveryControlIsWhollyOnTheScreenBelowTheGauges)
 
 TEST(TouchLayoutText, MovingAndSizingKeepAControlOnTheScreenAndHangItFromTheNearerSide) {
     TouchLayout layout = TouchLayout::defaults(k169);
+    layout.setScale(TouchLayout::kJoyStick, 1.0f, k169);
     layout.moveTo(TouchLayout::kJoyStick, {1500, 400}, k169);
     EXPECT_EQ(layout.places[TouchLayout::kJoyStick].side, TouchLayout::Side::Right);
     EXPECT_EQ(layout.places[TouchLayout::kJoyStick].offset, (Vec2{420, 400}));

@@ -1,0 +1,221 @@
+// The content cache: what one run makes, the next reads back, and anything but an intact entry of this same
+// content version (another version, a damaged, cut short, foreign or swapped file) is made again and kept
+// anew, never shown.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Audio.h"
+#include "engine/ContentCache.h"
+#include "engine/Pcm.h"
+#include "engine/Pixmap.h"
+#include "engine/Render.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A small picture whose every byte depends on `seed`, so a picture of another seed differs everywhere.
+Pixmap picture(int seed, int w = 7, int h = 5) {
+    Pixmap p(w, h);
+    for (std::size_t i = 0; i < p.rgba.size(); ++i) p.rgba[i] = static_cast<std::uint8_t>(i * 31 + seed * 7 + 1);
+    return p;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeAll(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+class ContentCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zanfray-cache-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        ContentCache::open(root + "/cache", "version 1");
+        ASSERT_TRUE(ContentCache::on());
+    }
+    void TearDown() override {
+        ContentCache::close();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // A generator sprite kept under `key` that draws picture(seed) and places the pivot; counts its runs.
+    SpriteRef keptSprite(const std::string& key, int seed, int& runs) {
+        auto sprite = Sprite::fromPivotedGenerator(key, [seed, &runs](Vec2& pivot) {
+            ++runs;
+            pivot = {0.25f, 0.75f};
+            return picture(seed);
+        });
+        sprite->keepAs(key);
+        return sprite;
+    }
+
+    std::string root;
+};
+
+}  // namespace
+
+TEST_F(ContentCacheTest, APictureKeptByOneRunIsReadBackByTheNextWithoutDrawingAndShowsTheSame) {
+    int runs = 0;
+    const SpriteRef first = keptSprite("ui.test", 3, runs);
+    first->prepare();
+    ASSERT_EQ(runs, 1);
+    EXPECT_TRUE(fs::is_regular_file(ContentCache::pathOf("ui.test")));
+
+    // The next run: a new sprite under the same key reads the picture and its pivot back.
+    int again = 0;
+    const SpriteRef second = keptSprite("ui.test", 3, again);
+    EXPECT_EQ(second->pixels().rgba, picture(3).rgba);
+    EXPECT_EQ(second->width(), 7);
+    EXPECT_EQ(second->pivot().x, 0.25f);
+    EXPECT_EQ(second->pivot().y, 0.75f);
+    EXPECT_EQ(again, 0) << "read back, not drawn";
+
+    // A sprite not kept never touches the cache; a kept one under another key is drawn.
+    int other = 0;
+    const SpriteRef unkept = Sprite::fromGenerator("ui.test", [&other] { ++other; return picture(9); });
+    EXPECT_EQ(unkept->pixels().rgba, picture(9).rgba);
+    EXPECT_EQ(keptSprite("ui.other", 4, other)->pixels().rgba, picture(4).rgba);
+    EXPECT_EQ(other, 2);
+}
+
+TEST_F(ContentCacheTest, AnEntryThatIsNotIntactIsMadeAgainKeptAnewAndNeverShown) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path, const std::string& good)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"removed", [](const std::string& path, const std::string&) { fs::remove(path); }},
+        {"empty", [](const std::string& path, const std::string&) { writeAll(path, ""); }},
+        {"cut in its header", [](const std::string& path, const std::string& good) { writeAll(path, good.substr(0, 20)); }},
+        {"cut in its pixels",
+         [](const std::string& path, const std::string& good) { writeAll(path, good.substr(0, good.size() - 9)); }},
+        {"one pixel byte changed",
+         [](const std::string& path, std::string good) {
+             good[good.size() - 5] ^= 0x40;
+             writeAll(path, good);
+         }},
+        {"its size field changed",
+         [](const std::string& path, std::string good) {
+             good[good.size() - 7 * 5 * 4 - 16] ^= 1;  // the width, first of the fields after the header
+             writeAll(path, good);
+         }},
+        {"bytes after its end", [](const std::string& path, const std::string& good) { writeAll(path, good + "xx"); }},
+        {"not a cache file", [](const std::string& path, const std::string& good) { writeAll(path, std::string(good.size(), 'z')); }},
+        {"another key's entry in its place",
+         [](const std::string& path, const std::string&) {
+             auto other = Sprite::fromGenerator("ui.swapped", [] { return picture(8); });
+             other->keepAs("ui.swapped");
+             other->prepare();
+             fs::copy_file(ContentCache::pathOf("ui.swapped"), path, fs::copy_options::overwrite_existing);
+         }},
+        {"a folder in its place",
+         [](const std::string& path, const std::string&) {
+             fs::remove(path);
+             fs::create_directory(path);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string key = std::string("ui.spoiled.") + c.what;
+        int runs = 0;
+        keptSprite(key, 5, runs)->prepare();
+        const std::string path = ContentCache::pathOf(key);
+        const std::string good = readAll(path);
+        ASSERT_FALSE(good.empty());
+        c.spoil(path, good);
+
+        int again = 0;
+        const SpriteRef reread = keptSprite(key, 5, again);
+        EXPECT_EQ(reread->pixels().rgba, picture(5).rgba) << "what shows is the picture itself";
+        EXPECT_EQ(reread->pivot().x, 0.25f);
+        if (std::string(c.what) == "a folder in its place") continue;  // cannot be kept there: made each run
+        EXPECT_EQ(again, 1) << "made again";
+        EXPECT_EQ(readAll(path), good) << "kept anew";
+        int third = 0;
+        EXPECT_EQ(keptSprite(key, 5, third)->pixels().rgba, picture(5).rgba);
+        EXPECT_EQ(third, 0) << "read back from the entry kept anew";
+    }
+}
+
+TEST_F(ContentCacheTest, AnotherContentVersionMakesEverythingAgainAndAnOffCacheKeepsNothing) {
+    int runs = 0;
+    keptSprite("ui.versioned", 1, runs)->prepare();
+    ContentCache::open(root + "/cache", "version 2");
+    // The new version's art for the same key differs: the old picture must not show.
+    int again = 0;
+    EXPECT_EQ(keptSprite("ui.versioned", 2, again)->pixels().rgba, picture(2).rgba);
+    EXPECT_EQ(again, 1);
+    int third = 0;
+    EXPECT_EQ(keptSprite("ui.versioned", 2, third)->pixels().rgba, picture(2).rgba);
+    EXPECT_EQ(third, 0);
+
+    ContentCache::close();
+    EXPECT_FALSE(ContentCache::on());
+    EXPECT_EQ(ContentCache::pathOf("ui.off"), "");
+    int off = 0;
+    keptSprite("ui.off", 1, off)->prepare();
+    ContentCache::open(root + "/cache", "version 2");
+    EXPECT_FALSE(fs::exists(ContentCache::pathOf("ui.off")));
+}
+
+TEST_F(ContentCacheTest, ASoundIsKeptAndReadBackAndADamagedOneIsMadeAgain) {
+    int runs = 0;
+    const auto make = [&runs] {
+        ++runs;
+        Pcm pcm;
+        for (int i = 0; i < 300; ++i) pcm.samples.push_back(static_cast<std::int16_t>(i * 97 - 9000));
+        return pcm;
+    };
+    const auto kept = [&] {
+        auto clip = AudioClip::fromGenerator("synth.test", 150.0 / Pcm::kSampleRate, make);
+        clip->keepAs("synth.test");
+        return clip;
+    };
+    const std::vector<std::int16_t> expected = make().samples;
+    runs = 0;
+    EXPECT_EQ(kept()->pcm().samples, expected);
+    EXPECT_EQ(kept()->pcm().samples, expected);
+    EXPECT_EQ(runs, 1);
+
+    std::string bytes = readAll(ContentCache::pathOf("synth.test"));
+    bytes[bytes.size() - 3] ^= 0x11;
+    writeAll(ContentCache::pathOf("synth.test"), bytes);
+    EXPECT_EQ(kept()->pcm().samples, expected);
+    EXPECT_EQ(runs, 2);
+    // A picture's entry never passes for a sound, nor a sound's for a picture.
+    Pcm pcm;
+    Pixmap pixels;
+    Vec2 pivot;
+    EXPECT_FALSE(ContentCache::loadPixmap("synth.test", pixels, pivot));
+    EXPECT_FALSE(ContentCache::loadPcm("synth.test", pcm));
+    EXPECT_EQ(kept()->pcm().samples, expected);
+    EXPECT_EQ(runs, 3);
+}
+
+TEST_F(ContentCacheTest, AFolderThatCannotHoldTheCacheLeavesItOffAndAWriteLeftHalfwayIsCleared) {
+    writeAll(root + "/file", "x");
+    ContentCache::open(root + "/file/cache", "version 1");
+    EXPECT_FALSE(ContentCache::on());
+    int runs = 0;
+    EXPECT_EQ(keptSprite("ui.nowhere", 6, runs)->pixels().rgba, picture(6).rgba);
+
+    // A run stopped while writing left a temporary file: the next open clears it.
+    writeAll(root + "/cache/ui.half-0123456789abcdef.bin.part7", "half");
+    ContentCache::open(root + "/cache", "version 1");
+    EXPECT_TRUE(ContentCache::on());
+    EXPECT_FALSE(fs::exists(root + "/cache/ui.half-0123456789abcdef.bin.part7"));
+}
