@@ -55,10 +55,15 @@ bool VerificationWorker::runOne() {
 }
 
 void VerificationWorker::loop() {
+    auto lastPurge = std::chrono::steady_clock::now();
     for (;;) {
         bool worked = false;
         try {
             worked = runOne();
+            if (!worked && std::chrono::steady_clock::now() - lastPurge > std::chrono::minutes(10)) {
+                lastPurge = std::chrono::steady_clock::now();
+                m_storage.purgeAnswered();
+            }
         } catch (const std::exception& e) {
             std::cerr << "zanfray-server: verification: " << e.what() << "\n";
         }
