@@ -30,6 +30,11 @@
 #include "engine/UI.h"
 #include "frontend/IntroVideoCoding.h"
 #include "match/PlayerBot.h"
+#include "replay/Replay.h"
+#include "replay/ReplayArchive.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/Resimulation.h"
 
 namespace {
 
@@ -73,6 +78,37 @@ std::string knownScenes(const engine::Engine& engine) {
 
 // Half a headless frame, so --quit-after 1 is exactly 60 frames of 1/60 s.
 constexpr double kTimeSlack = 1.0 / 120.0;
+
+// Exit code of a replay that did not end as it was recorded.
+constexpr int kReplayDiverged = 3;
+// A windowed --replay stays on the fight's end this long before the run ends.
+constexpr double kReplayLinger = 3.0;
+
+/// Plays a replay headless to its end through the same entry the server uses; the trace (when asked
+/// for) holds the replayed fight. 0 when it ended as recorded.
+int playHeadless(const replay::Replay& recorded, const CommandLine& cl) {
+    if (!cl.tracePath.empty() && !engine::Trace::open(cl.tracePath)) {
+        printError("cannot write the trace file '" + engine::logValue(cl.tracePath) + "'");
+        return 2;
+    }
+    const replay::Outcome outcome = replay::resimulate(recorded);
+    engine::Trace::event("quit");
+    engine::Trace::close();
+    if (!outcome.error.empty() && !outcome.finished) {
+        printError("the replay could not be played to its end: " + outcome.error);
+        return kReplayDiverged;
+    }
+    char text[256];
+    std::snprintf(text, sizeof text, "winner %s, time %.9g", outcome.winner.c_str(), static_cast<double>(outcome.time));
+    if (!outcome.matches(recorded)) {
+        char was[128];
+        std::snprintf(was, sizeof was, "winner %s, time %.9g", recorded.winner.c_str(), static_cast<double>(recorded.time));
+        printError(std::string("the replayed fight did not end as recorded (") + text + "; recorded " + was + ")");
+        return kReplayDiverged;
+    }
+    std::printf("zanfray: the replayed fight ended as recorded: %s\n", text);
+    return 0;
+}
 
 #ifdef __EMSCRIPTEN__
 // The engine whose frames the page is running, for the page's queries; null before and after.
@@ -134,6 +170,17 @@ int App::run(const std::vector<std::string>& args) {
         }
     }
 
+    // A replay file is read whole and checked before anything starts; a refused one stops the run.
+    std::optional<replay::Replay> recorded;
+    if (!cl.replayPath.empty()) {
+        recorded = replay::readFile(cl.replayPath, &error);
+        if (!recorded) {
+            printError(error);
+            return 2;
+        }
+        if (cl.headless) return playHeadless(*recorded, cl);
+    }
+
     installSignalHandlers();
     g_stop = 0;
 
@@ -150,6 +197,19 @@ int App::run(const std::vector<std::string>& args) {
 
     registerGameScenes(*engine);
     if (cl.autoplay) enableAutoplay(*engine);
+    // Every fight is recorded; --replay-out keeps the last finished one on disk as it finishes.
+    auto recorder = std::make_unique<replay::ReplayRecorder>(*engine);
+    bool replayOutFailed = false;
+#ifndef __EMSCRIPTEN__
+    if (!cl.replayOutPath.empty()) {
+        recorder->onFinished = [&cl, &replayOutFailed](const std::vector<std::uint8_t>& file) {
+            std::string why;
+            if (replay::writeFile(cl.replayOutPath, file, &why)) return;
+            if (!replayOutFailed) printError(why);
+            replayOutFailed = true;
+        };
+    }
+#endif
     const std::string firstScene = cl.scene.empty() ? std::string(startupSceneName) : cl.scene;
     if (!engine->hasScene(firstScene)) {
         printError("unknown scene '" + engine::logValue(firstScene) +
@@ -177,9 +237,12 @@ int App::run(const std::vector<std::string>& args) {
     // Pictures and sounds an earlier run of this same content made are read back instead of made again.
     if (!dataDir.empty()) engine::ContentCache::open(dataDir + "/cache", ZANFRAY_CONTENT_VERSION);
 
+    std::unique_ptr<replay::ReplayPlayer> player;
     const auto shutdown = [&] {
         engine::Trace::close();
         engine::Trace::setListener({});
+        player.reset();
+        recorder.reset();
         runner.reset();
         engine.reset();
         engine::Store::setCurrent(nullptr);
@@ -191,10 +254,24 @@ int App::run(const std::vector<std::string>& args) {
         shutdown();
         return 1;
     }
-    // The movie's decoder starts on a worker once the window is up (beside the window's start, loading its
-    // libraries only slowed both); the first frame shows the movie's first picture as an earlier run kept it.
-    if (firstScene == startupSceneName) IntroVideoCoding::preloadMovie();
-    engine->loadSceneNow(firstScene);
+    if (recorded) {
+        // A recorded fight in the window: it plays, stays a moment on its end, and the run is over.
+        player = std::make_unique<replay::ReplayPlayer>(*engine, std::move(*recorded));
+        player->runOnAfterEnd = true;
+        player->start(true);
+    } else {
+        // The movie's decoder starts on a worker once the window is up (beside the window's start, loading
+        // its libraries only slowed both); the first frame shows the movie's first picture as an earlier run
+        // kept it.
+        if (firstScene == startupSceneName) IntroVideoCoding::preloadMovie();
+        engine->loadSceneNow(firstScene);
+    }
+    double replayDoneAt = -1.0;
+    const auto replayOver = [&] {
+        if (!player || !player->done()) return false;
+        if (replayDoneAt < 0.0) replayDoneAt = engine->time();
+        return engine->time() - replayDoneAt >= kReplayLinger;
+    };
 
 #ifdef __EMSCRIPTEN__
     // A web page may not block: what the frames use moves to the heap, run() returns at once, and the end
@@ -205,8 +282,11 @@ int App::run(const std::vector<std::string>& args) {
         std::unique_ptr<ScriptRunner> runner;
         std::unique_ptr<engine::Store> store;
         bool quitTraced = false;
+        std::unique_ptr<replay::ReplayRecorder> recorder;
+        std::unique_ptr<replay::ReplayPlayer> player;
     };
-    auto* web = new BrowserRun{cl, std::move(engine), std::move(runner), std::move(store), quitTraced};
+    auto* web = new BrowserRun{cl,         std::move(engine),   std::move(runner), std::move(store),
+                               quitTraced, std::move(recorder), std::move(player)};
     engine::Trace::setListener([web](const std::string& ev) {
         if (ev == "quit") web->quitTraced = true;
         if (web->runner) web->runner->noteEvent(ev);
@@ -226,6 +306,8 @@ int App::run(const std::vector<std::string>& args) {
             if (!web->quitTraced) engine::Trace::event("quit");
             engine::Trace::close();
             engine::Trace::setListener({});
+            web->player.reset();
+            web->recorder.reset();
             web->runner.reset();
             web->engine.reset();
             engine::Store::setCurrent(nullptr);
@@ -239,6 +321,7 @@ int App::run(const std::vector<std::string>& args) {
     engine->run([&] {
         if (g_stop) return false;
         if (cl.quitAfterGiven && engine->time() + kTimeSlack >= cl.quitAfter) return false;
+        if (replayOver()) return false;
         return runner ? runner->beforeFrame() : true;
     });
 
@@ -251,6 +334,9 @@ int App::run(const std::vector<std::string>& args) {
         printError("cannot write the screenshot '" + engine::logValue(cl.screenshotPath) + "'");
         if (code == 0) code = kScreenshotFailed;
     }
+    if (replayOutFailed && code == 0) code = kScreenshotFailed;
+    if (!cl.replayOutPath.empty() && !ReplayArchive::lastFinished())
+        printError("no fight finished in this run; --replay-out wrote nothing");
     if (!quitTraced) engine::Trace::event("quit");
     shutdown();
     return code;

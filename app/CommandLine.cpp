@@ -117,6 +117,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             cl.windowGiven = true;
         } else if (opt == "--fullscreen") {
             if (!flag(cl.fullscreen)) return std::nullopt;
+        } else if (opt == "--replay") {
+            if (!value(cl.replayPath)) return std::nullopt;
+        } else if (opt == "--replay-out") {
+            if (!value(cl.replayOutPath)) return std::nullopt;
         } else if (opt == "--autoplay") {
             if (!flag(cl.autoplay)) return std::nullopt;
         } else if (opt == "--help" || opt == "-h") {
@@ -146,12 +150,15 @@ std::string CommandLine::usage() {
            "  --window WxH           window size in pixels (default 1280x720)\n"
            "  --fullscreen           full screen\n"
            "  --autoplay             a bot plays the player's side\n"
+           "  --replay FILE          play a recorded fight (headless: to its end, as fast as possible)\n"
+           "  --replay-out FILE      write the replay of the run's last finished fight\n"
            "  --help                 this text\n"
            "script commands:\n"
            "  wait S | frames N | until-scene NAME [S] | until EVENT [S] | tap NAME | tap-at X Y\n"
            "  press NAME | release NAME | drag NAME X Y | lift NAME | key KEY down|up\n"
            "  screenshot FILE | expect-scene NAME | try CMD | quit        (# starts a comment)\n"
-           "exit codes: 0 normal, 1 cannot start, 2 usage or script error, 3 script failure,\n"
-           "  4 the --screenshot could not be written,\n"
+           "exit codes: 0 normal, 1 cannot start, 2 usage or script error or a refused replay file,\n"
+           "  3 script failure or a replay that did not end as recorded,\n"
+           "  4 the --screenshot could not be written, or the --replay-out,\n"
            "  130 / 143 stopped by SIGINT / SIGTERM before the script (if any) finished\n";
 }

@@ -23,6 +23,8 @@ public:
     int height = 720;
     bool fullscreen = false;    ///< --fullscreen
     bool autoplay = false;      ///< --autoplay: a bot plays the player's side
+    std::string replayPath;     ///< --replay: a recorded fight to play
+    std::string replayOutPath;  ///< --replay-out: where each finished fight's replay is written
     bool help = false;          ///< --help
 
     /// Parses the arguments after the program name. `envDataDir` is ZANFRAY_DATA_DIR (null when unset),

@@ -17,6 +17,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "replay/ReplayArchive.h"
 
 namespace {
 
@@ -127,6 +128,9 @@ void ArcadeManager::CheckCampaignProgress() {
                                                                                      : std::string());
         const float total = TotalTime();
         if (!SettingsStore::HasKey(StoredKeys::bestscore) || total > SettingsStore::GetFloat(StoredKeys::bestscore)) {
+            // The nine fights that make the posted total, kept through a later reset of the ladder (sealed
+            // before the report, so a client posting it finds them).
+            ReplayArchive::sealCampaign(a);
             // The report is written down as unsent before the best moves on, so no failure between the two
             // can leave a best score that was never reported.
             const GameServiceIds& ids = GameServiceIds::configured();
@@ -178,6 +182,7 @@ void ArcadeManager::ResetBtn() {
 void ArcadeManager::ResetNo() { show(resetPanel, false); }
 
 void ArcadeManager::ResetYES() {
+    ReplayArchive::clearSlots();
     for (const char* key : StoredKeys::fightKeys)
         if (SettingsStore::HasKey(key)) SettingsStore::SetFloat(key, 0.0f);
     SettingsStore::SetInt(StoredKeys::arcadeChosen, 0);

@@ -13,6 +13,8 @@ namespace engine {
 
 namespace {
 
+unsigned long long g_poseVersions = 0;
+
 // Frame times are sums of float steps: a key or an event within this of the playhead counts as reached, so
 // an event at 0.5 s fires in frame 30 at 60 fps whichever way the rounding went. Windows are shifted by the
 // same amount on both ends, so consecutive windows still tile the time line and nothing fires twice.
@@ -148,9 +150,11 @@ bool Animator::bind() {
     m_bound = controller;
     m_stateIndex.clear();
     m_hasState = false;
+    m_poseVersion = ++g_poseVersions;
     m_pose.clear();
     m_fromPose.clear();
     m_target.clear();
+    m_targetClip.reset();
     m_blendLength = m_blendElapsed = 0.0f;
     if (!m_bound) return false;
     for (size_t i = 0; i < m_bound->states.size(); ++i) m_stateIndex.emplace(m_bound->states[i].name, i);
@@ -275,8 +279,14 @@ bool Animator::tryTransition() {
 }
 
 void Animator::evaluatePose() {
-    m_target.clear();
-    if (const auto& clip = m_bound->states[m_state].clip)
+    m_poseVersion = ++g_poseVersions;
+    // The same clip sets the same channels: its values are written over the last ones in place.
+    const auto& clip = m_bound->states[m_state].clip;
+    if (clip != m_targetClip) {
+        m_target.clear();
+        m_targetClip = clip;
+    }
+    if (clip)
         for (const AnimCurve& curve : clip->curves)
             m_target[curve.channel] = curve.evaluate(static_cast<float>(m_time));
     if (inTransition()) {
@@ -399,13 +409,9 @@ void Animator::fireEventsBetween(double from, double to, bool inclusiveStart) {
 }
 
 void advanceAnimators(World& world, float dt) {
-    std::vector<Ref<Animator>> animators;
-    for (Animator* a : world.findAll<Animator>()) animators.emplace_back(a);
-    for (const Ref<Animator>& ref : animators) {
-        Animator* a = ref.get();
-        if (!a || !a->enabled() || !a->gameObject().activeInHierarchy()) continue;
-        a->advance(dt);
-    }
+    world.forEachComponent<Animator>([dt](Animator& a) {
+        if (a.enabled() && a.gameObject().activeInHierarchy()) a.advance(dt);
+    });
 }
 
 }  // namespace engine

@@ -120,6 +120,9 @@ public:
     float channel(const std::string& name, float fallback = 0.0f) const;
     /// Every channel of the current blended pose.
     const std::unordered_map<std::string, float>& pose() const { return m_pose; }
+    /// Changes whenever pose() may have changed (unique across animators), so readers can keep what they
+    /// computed from it.
+    unsigned long long poseVersion() const { return m_poseVersion; }
 
     /// Advances transitions, time, the pose and events by dt seconds.
     /// Warning: events run game code that may destroy the object; touch nothing of it after this returns
@@ -148,6 +151,8 @@ private:
     std::unordered_map<std::string, float> m_pose;
     std::unordered_map<std::string, float> m_fromPose;  // snapshot the running blend starts from
     std::unordered_map<std::string, float> m_target;    // the current state's own pose
+    std::shared_ptr<const AnimClip> m_targetClip;       // the clip whose channels m_target holds
+    unsigned long long m_poseVersion = 0;
     size_t m_state = 0;
     double m_time = 0.0;
     bool m_hasState = false;

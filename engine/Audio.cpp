@@ -366,13 +366,9 @@ void AudioSource::onEnableChanged() {
 }
 
 void advanceAudioSources(World& world, double dt) {
-    std::vector<Ref<AudioSource>> sources;
-    for (AudioSource* s : world.findAll<AudioSource>()) sources.emplace_back(s);
-    for (const Ref<AudioSource>& ref : sources) {
-        AudioSource* s = ref.get();
-        if (!s || !s->enabled() || !s->gameObject().activeInHierarchy()) continue;
-        s->advance(dt);
-    }
+    world.forEachComponent<AudioSource>([dt](AudioSource& s) {
+        if (s.enabled() && s.gameObject().activeInHierarchy()) s.advance(dt);
+    });
 }
 
 // --- AudioSystem ---

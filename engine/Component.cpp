@@ -9,6 +9,7 @@ namespace engine {
 void Component::setEnabled(bool on) {
     if (m_enabled == on) return;
     m_enabled = on;
+    if (on && m_owner) m_owner->world().reconsiderStart(*this);
     onEnableChanged();
 }
 

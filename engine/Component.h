@@ -25,8 +25,12 @@ struct Collision2D {
 ///   returned; objects of one load run it in creation order. Fields set by the builder are visible.
 /// - start(): once, before the object's first update, the first frame its object is active and the component
 ///   enabled. An object created inside another's start() gets its own start() in the same frame.
-/// - update(): every frame while active and enabled, in creation order.
+/// - update(): every frame while active and enabled, in creation order (object serial, then the order
+///   the object's components were added).
 /// - fixedUpdate(): every physics step (0.02 s) while active and enabled, before the Box2D step.
+///   The world calls update() and fixedUpdate() only on components that override them: Component's own
+///   empty versions take a component off that list the first time they run. An override must not call
+///   them.
 /// - contact hooks: after the physics step, never inside Box2D's callbacks, so the world may be changed there.
 /// - onDestroy(): when the object ends at the end of a frame (or with its scene).
 class Component {
@@ -45,8 +49,8 @@ public:
 
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
+    virtual void update() { m_inertHooks |= kInertUpdate; }
+    virtual void fixedUpdate() { m_inertHooks |= kInertFixedUpdate; }
     virtual void onCollisionEnter2D(const Collision2D& collision) {}
     virtual void onCollisionExit2D(const Collision2D& collision) {}
     /// A trigger contact began; `other` is the collider of the other side.
@@ -79,10 +83,15 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    static constexpr unsigned kInertUpdate = 1;
+    static constexpr unsigned kInertFixedUpdate = 2;
     GameObject* m_owner = nullptr;
+    unsigned m_index = 0;        // place among its object's components
+    unsigned m_inertHooks = 0;   // hooks found to be Component's empty ones
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;
+    bool m_startWaits = false;   // found unable to start; looked at again when that may have changed
     std::unordered_map<std::string, std::function<void(const std::string&)>> m_operations;
 };
 

@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/InputTap.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
 
@@ -23,22 +24,61 @@ constexpr int kVibrateMilliseconds = 120;
 namespace {
 unsigned g_interruptions = 0;
 bool g_covered = false;
+// What a recording being played made of them.
+unsigned g_replayedInterruptions = 0;
+bool g_replayedCovered = false;
+
+InputTap* tap() {
+    Engine* engine = Engine::current();
+    return engine ? engine->inputTap() : nullptr;
+}
+
+bool replaying() {
+    const InputTap* t = tap();
+    return t && !t->takesLiveInput();
+}
 }  // namespace
 
 void Device::noteInterruption() {
     ++g_interruptions;
     Trace::event("interrupted", {{"covered", g_covered}});
+    if (InputTap* t = tap()) {
+        if (!t->takesLiveInput()) t->liveInterruption();
+        else t->device(static_cast<int>(Event::Interrupted), Input::inFrameWork());
+    }
 }
 
-unsigned Device::interruptions() { return g_interruptions; }
+unsigned Device::interruptions() { return replaying() ? g_replayedInterruptions : g_interruptions; }
 
 void Device::setCovered(bool covered) {
     if (covered == g_covered) return;
     g_covered = covered;
-    if (covered) noteInterruption();
+    if (covered) {
+        ++g_interruptions;
+        Trace::event("interrupted", {{"covered", true}});
+    }
+    if (InputTap* t = tap()) {
+        if (!t->takesLiveInput()) {
+            if (covered) t->liveInterruption();
+        } else {
+            t->device(static_cast<int>(covered ? Event::Covered : Event::Uncovered), Input::inFrameWork());
+        }
+    }
 }
 
-bool Device::covered() { return g_covered; }
+bool Device::covered() { return replaying() ? g_replayedCovered : g_covered; }
+
+void Device::replayDevice(Event event) {
+    if (event == Event::Uncovered) {
+        g_replayedCovered = false;
+        return;
+    }
+    if (event == Event::Covered) g_replayedCovered = true;
+    ++g_replayedInterruptions;
+    Trace::event("interrupted", {{"covered", g_replayedCovered}});
+}
+
+void Device::endReplayedDevice() { g_replayedCovered = false; }
 
 void Device::vibrate() {
     Trace::event("vibrate");

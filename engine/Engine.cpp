@@ -14,6 +14,7 @@
 #include "engine/Device.h"
 #include "engine/FrameLog.h"
 #include "engine/Input.h"
+#include "engine/InputTap.h"
 #include "engine/Log.h"
 #include "engine/Movie.h"
 #include "engine/Physics.h"
@@ -124,6 +125,11 @@ void Engine::registerScene(const std::string& name, SceneBuilder builder) { m_sc
 
 bool Engine::hasScene(const std::string& name) const { return m_scenes.count(name) != 0; }
 
+SceneBuilder Engine::sceneBuilder(const std::string& name) const {
+    const auto it = m_scenes.find(name);
+    return it == m_scenes.end() ? SceneBuilder{} : it->second;
+}
+
 std::vector<std::string> Engine::sceneNames() const {
     std::vector<std::string> names;
     for (const auto& [name, builder] : m_scenes) names.push_back(name);
@@ -148,6 +154,9 @@ void Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::doLoad(const std::string& name) {
+    std::vector<std::function<void()>> work;
+    work.swap(m_beforeBuild);
+    for (const std::function<void()>& w : work) w();
     UISystem::reset();
     m_activeScene = name;
     {
@@ -224,8 +233,16 @@ void Engine::pollEvents() {
             mouseScaleY = static_cast<float>(m_height) / static_cast<float>(wh);
         }
     }
+    const bool liveOff = liveInputOff();
+    Input::setLiveControllersIgnored(liveOff);
+    m_polling = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (liveOff && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)) {
+            // A played-back fight hears no live key; the tap may have shortcuts of its own.
+            if (!e.key.repeat) m_tap->liveKey(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            continue;
+        }
         Input::handleEvent(e);
         switch (e.type) {
             case SDL_QUIT:
@@ -267,27 +284,100 @@ void Engine::pollEvents() {
                 break;
         }
     }
+    m_polling = false;
     if (m_window && m_renderer) SDL_GetRendererOutputSize(m_renderer, &m_width, &m_height);
+}
+
+bool Engine::liveInputOff() const { return m_tap && !m_tap->takesLiveInput(); }
+
+void Engine::tapPointer(PointerKind kind, int pointerId, Vec2 position) {
+    if (!m_tap) return;
+    GameObject* target =
+        kind == PointerKind::Down ? UISystem::targetAt(*m_world, position) : UISystem::pressTarget(pointerId);
+    if (kind != PointerKind::Down && !target) return;  // a pointer that holds nothing reaches no handler
+    Vec2 point{};
+    const UIRect* rect = target ? target->getComponent<UIRect>() : nullptr;
+    if (!rect || !rect->eventPoint(PointerEvent{pointerId, position, nullptr}, point)) {
+        const float w = static_cast<float>(std::max(m_width, 1)), h = static_cast<float>(std::max(m_height, 1));
+        point = {position.x / w * 2.0f - 1.0f, 1.0f - position.y / h * 2.0f};
+    }
+    const bool over = kind == PointerKind::Up && UISystem::targetAt(*m_world, position) == target;
+    m_tap->pointer(kind, pointerId, target, point, over, Input::inFrameWork());
 }
 
 void Engine::pointerDown(int pointerId, float x, float y) {
     if (Movie::playing()) return;  // the held game takes no touch (releases still come, so no press sticks)
+    if (m_polling && liveInputOff()) {
+        // Only what the tap allows (its own controls); such a press is no press of the game's.
+        if (GameObject* target = UISystem::targetAt(*m_world, {x, y}); m_tap->allowsLivePress(target))
+            UISystem::pressOn(*m_world, target, PointerEvent{pointerId, {x, y}, nullptr});
+        return;
+    }
+    tapPointer(PointerKind::Down, pointerId, {x, y});
     Input::notePrimaryPress();
     UISystem::pointerDown(*m_world, PointerEvent{pointerId, {x, y}, nullptr});
 }
 
 void Engine::pointerMove(int pointerId, float x, float y) {
     if (Movie::playing()) return;
+    if (!(m_polling && liveInputOff())) tapPointer(PointerKind::Move, pointerId, {x, y});
     UISystem::pointerMove(*m_world, PointerEvent{pointerId, {x, y}, nullptr});
 }
 
 void Engine::pointerUp(int pointerId, float x, float y) {
+    if (!(m_polling && liveInputOff())) tapPointer(PointerKind::Up, pointerId, {x, y});
     UISystem::pointerUp(*m_world, PointerEvent{pointerId, {x, y}, nullptr});
+}
+
+void Engine::replayPointer(PointerKind kind, int pointerId, GameObject* target, Vec2 point, bool over) {
+    if (Movie::playing() && kind != PointerKind::Up) return;
+    PointerEvent e{pointerId, {}, nullptr};
+    e.replayed = true;
+    e.rectPoint = point;
+    e.over = over;
+    const UIRect* rect = target ? target->getComponent<UIRect>() : nullptr;
+    if (rect) {
+        e.position = rect->screenPointAt(point);
+    } else {
+        e.position = {(point.x + 1.0f) * 0.5f * static_cast<float>(m_width),
+                      (1.0f - point.y) * 0.5f * static_cast<float>(m_height)};
+    }
+    switch (kind) {
+        case PointerKind::Down:
+            Input::notePrimaryPress();
+            UISystem::pressOn(*m_world, target, e);
+            break;
+        case PointerKind::Move:
+            UISystem::pointerMove(*m_world, e);
+            break;
+        case PointerKind::Up:
+            UISystem::pointerUp(*m_world, e);
+            break;
+    }
+}
+
+void Engine::tick(float dt) {
+    const int frames = m_tap ? m_tap->gameFramesPerTick() : 1;
+    if (frames <= 0) {
+        holdFrame();
+        return;
+    }
+    for (int i = 0; i < frames && !m_quit; ++i) runFrame(dt);
+}
+
+void Engine::holdFrame() {
+    pollEvents();
+    if (!m_config.headless) render();
 }
 
 void Engine::runFrame(float dt) {
     // NaN would poison the game clock for good (every later comparison fails): it counts as no time.
     dt = std::isnan(dt) ? 0.0f : std::clamp(dt, 0.0f, kMaxFrame);
+    if (m_tap) {
+        // The step the frame runs with: a recorder keeps it, a player gives the recorded one.
+        dt = m_tap->frameBegins(dt);
+        dt = std::isnan(dt) ? 0.0f : std::clamp(dt, 0.0f, kMaxFrame);
+    }
     ++m_frame;
     m_time += dt;
     m_loadedThisFrame = false;
@@ -307,6 +397,7 @@ void Engine::runFrame(float dt) {
             if (!m_config.headless) SDL_RenderPresent(m_renderer);
             gatherSceneAhead();
             Input::beginFrame();
+            if (m_tap) m_tap->frameEnds();
             return;
         }
     }
@@ -350,6 +441,7 @@ void Engine::runFrame(float dt) {
     if (!m_config.headless) render();
     gatherSceneAhead();
     Input::beginFrame();
+    if (m_tap) m_tap->frameEnds();
 }
 
 void Engine::run(const std::function<bool()>& beforeFrame) {
@@ -368,7 +460,7 @@ void Engine::run(const std::function<bool()>& beforeFrame) {
         }
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         m_loadedThisFrame = false;
-        runFrame(dt);
+        tick(dt);
         if (!m_config.headless) {
             if (frameLog.on()) {
                 frameLog.presented();

@@ -16,8 +16,12 @@ struct SDL_Surface;
 
 namespace engine {
 
+class GameObject;
+class InputTap;
 class Physics;
 class Sprite;
+struct PointerEvent;
+enum class PointerKind;
 class RenderContext;
 class Store;
 
@@ -60,6 +64,8 @@ public:
     // --- scenes ---
     void registerScene(const std::string& name, SceneBuilder builder);
     bool hasScene(const std::string& name) const;
+    /// The builder registered under `name` (empty when none), so a caller can wrap it and register again.
+    SceneBuilder sceneBuilder(const std::string& name) const;
     /// Every registered scene name, sorted.
     std::vector<std::string> sceneNames() const;
     /// Replaces the scene at the end of the frame (survivors stay). An unknown name logs and changes nothing.
@@ -67,6 +73,9 @@ public:
     /// Builds the scene now (start-up): objects awake in creation order, start at the next frame.
     void loadSceneNow(const std::string& name);
     const std::string& activeScene() const { return m_activeScene; }
+    /// Runs `work` once at the next scene load, after the old scene's objects have ended and before the
+    /// new scene is built (what a scene set up for itself is taken down there).
+    void beforeNextBuild(std::function<void()> work) { m_beforeBuild.push_back(std::move(work)); }
     /// Gathers the named scenes' pictures ahead of their first load: one scene a frame is built into a
     /// scratch world (its objects never awake or start) and what it holds, shown objects first, is queued
     /// to be drawn on idle cores (ContentPreparer::prepareAhead). A scene is gathered once, unknown names
@@ -85,6 +94,9 @@ public:
     /// One frame of `dt` seconds (capped at 0.33): input, physics steps, starts, updates, invokes,
     /// animators, audio, end-of-frame, render. Headless frames are 1/60 s.
     void runFrame(float dt);
+    /// One display frame: as many game frames of `dt` as the input tap asks for (one without a tap); with
+    /// none it only polls the events the tap allows and draws. run() and the browser's loop call it.
+    void tick(float dt);
     /// Polls SDL events into Input and pointers (frame order step 1); runFrame calls it.
     void pollEvents();
     /// The main loop until quit: vsync-timed frames in a window, 1/60 s headless.
@@ -103,6 +115,16 @@ public:
     void pointerDown(int pointerId, float x, float y);
     void pointerMove(int pointerId, float x, float y);
     void pointerUp(int pointerId, float x, float y);
+    /// Delivers a played-back pointer event straight to `target` (null: a press on nothing), with `point`
+    /// in half sizes of the target's rectangle (of the screen without a target) and a release's `over` as
+    /// recorded, so the layout on this screen cannot change what the handlers get. Not passed to the tap.
+    void replayPointer(PointerKind kind, int pointerId, GameObject* target, Vec2 point, bool over);
+
+    // --- input tap ---
+    /// Registers the tap every input passes (see InputTap), or none with null; the caller owns it and
+    /// clears it before it ends.
+    void setInputTap(InputTap* tap) { m_tap = tap; }
+    InputTap* inputTap() const { return m_tap; }
 
     // --- rendering ---
     int screenWidth() const { return m_width; }
@@ -126,6 +148,11 @@ private:
     void gatherSceneAhead();
     /// A scene not asked for ahead has loaded: the look-ahead ends (see prepareScenesAhead).
     void endScenesAhead();
+    /// A hold frame (the tap runs no game frame): live events the tap allows, then the picture.
+    void holdFrame();
+    /// Hands a pointer event to the tap (when there is one) before it is delivered.
+    void tapPointer(PointerKind kind, int pointerId, Vec2 position);
+    bool liveInputOff() const;
 
     EngineConfig m_config;
     std::unique_ptr<World> m_world;
@@ -150,6 +177,9 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;
     std::unique_ptr<RenderContext> m_ctx;
+    InputTap* m_tap = nullptr;
+    std::vector<std::function<void()>> m_beforeBuild;
+    bool m_polling = false;  // inside pollEvents: pointer calls are the platform's live input
 };
 
 /// Frame time and game time of the running engine.

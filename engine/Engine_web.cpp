@@ -46,7 +46,7 @@ void browserFrame(void* arg) {
     float dt = static_cast<float>((now - loop->last) / 1000.0);
     loop->last = now;
     if (!(dt > 0.0f)) dt = kFallbackFrame;
-    engine.runFrame(dt);
+    engine.tick(dt);
 }
 
 // A hidden tab pauses the game: no frame runs while it is hidden (the page suspends the sound), and the

@@ -38,7 +38,10 @@ void GameObject::notifyActivity() {
     // A handler may add components or children (both vectors may move); those are new and are told nothing.
     const auto children = m_children;
     const size_t count = m_components.size();
-    for (size_t i = 0; i < count; ++i) m_components[i]->onEnableChanged();
+    for (size_t i = 0; i < count; ++i) {
+        m_world->reconsiderStart(*m_components[i]);
+        m_components[i]->onEnableChanged();
+    }
     for (const auto& ch : children)
         if (ch->m_parent == this && ch->m_active) ch->notifyActivity();
 }
@@ -105,6 +108,13 @@ void GameObject::setParent(GameObject* parent) {
     m_parent = parent;
     (parent ? parent->m_children : m_world->m_roots).push_back(self);
     markTransformChanged();
+    ++m_world->m_treeVersion;
+    reconsiderStarts();
+}
+
+void GameObject::reconsiderStarts() {
+    for (const auto& c : m_components) m_world->reconsiderStart(*c);
+    for (const auto& ch : m_children) ch->reconsiderStarts();
 }
 
 GameObject* GameObject::findChild(const std::string& name) const {
@@ -123,6 +133,7 @@ GameObject* GameObject::findDescendant(const std::string& name) const {
 
 void GameObject::attach(std::unique_ptr<Component> component) {
     component->m_owner = this;
+    component->m_index = static_cast<unsigned>(m_components.size());
     Component* raw = component.get();
     m_components.push_back(std::move(component));
     m_world->noteNewComponent(*this, *raw);

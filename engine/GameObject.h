@@ -117,6 +117,8 @@ private:
     void attach(std::unique_ptr<Component> component);
     void markTransformChanged();
     void notifyActivity();
+    /// This subtree's activity may have changed without a notification (a new parent).
+    void reconsiderStarts();
 
     World* m_world;
     std::string m_name;

@@ -8,6 +8,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/Engine.h"
+#include "engine/InputTap.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -17,9 +19,12 @@ namespace {
 constexpr float kStickDeadZone = 0.25f;
 constexpr int kPadButtons = static_cast<int>(PadButton::Count);
 
+constexpr SDL_JoystickID kVirtualPad = -1;  // the played-back controller
+
 struct Pad {
-    SDL_GameController* controller = nullptr;
+    SDL_GameController* controller = nullptr;  // null for the virtual one
     std::array<bool, kPadButtons> held{};
+    std::array<int, 2> stick{};  // left stick x, y as SDL reports them
 };
 
 struct State {
@@ -34,6 +39,7 @@ struct State {
     bool primaryPressed = false;
     bool primaryPending = false;  // a press that came after this frame's updates began: counts next frame
     bool inFrame = false;
+    bool liveIgnored = false;
 };
 
 State& state() {
@@ -81,9 +87,17 @@ int padIndex(Uint8 sdlButton) {
     }
 }
 
+InputTap* tap() {
+    Engine* engine = Engine::current();
+    return engine ? engine->inputTap() : nullptr;
+}
+
+/// Whether reads count this controller (the plugged-in ones are idle while a recording plays).
+bool counts(const Pad& pad) { return !pad.controller || !state().liveIgnored; }
+
 /// Stick value in [-1, 1] with the dead zone cut out and the rest rescaled, so the ramp starts at 0.
-float stick(SDL_GameController* controller, SDL_GameControllerAxis axis) {
-    const float raw = std::clamp(SDL_GameControllerGetAxis(controller, axis) / 32767.0f, -1.0f, 1.0f);
+float stick(const Pad& pad, int axis) {
+    const float raw = std::clamp(static_cast<float>(pad.stick[static_cast<size_t>(axis)]) / 32767.0f, -1.0f, 1.0f);
     const float mag = std::fabs(raw);
     if (mag < kStickDeadZone) return 0.0f;
     return std::copysign((mag - kStickDeadZone) / (1.0f - kStickDeadZone), raw);
@@ -105,15 +119,21 @@ void openController(int deviceIndex) {
         debugLog(std::string("cannot open game controller: ") + SDL_GetError());
         return;
     }
-    state().pads[id].controller = controller;
+    Pad& pad = state().pads[id];
+    pad.controller = controller;
+    pad.stick = {SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX),
+                 SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY)};
 }
 
 void closeController(SDL_JoystickID id) {
     auto it = state().pads.find(id);
     if (it == state().pads.end()) return;
     // Buttons held on a pad that goes away count as released, so no hold stays stuck.
-    for (int b = 0; b < kPadButtons; ++b)
-        if (it->second.held[b]) state().padUp[b] = true;
+    for (int b = 0; b < kPadButtons; ++b) {
+        if (!it->second.held[b]) continue;
+        state().padUp[b] = true;
+        if (InputTap* t = tap()) t->padButton(b, false, state().inFrame);
+    }
     SDL_GameControllerClose(it->second.controller);
     state().pads.erase(it);
 }
@@ -121,11 +141,27 @@ void closeController(SDL_JoystickID id) {
 void setKey(SDL_Keycode key, bool down) {
     if (key == SDLK_UNKNOWN) return;
     State& s = state();
+    bool changed = false;
     if (down) {
-        if (s.held.insert(key).second) s.down.insert(key);
-    } else if (s.held.erase(key)) {
+        if ((changed = s.held.insert(key).second)) s.down.insert(key);
+    } else if ((changed = s.held.erase(key) != 0)) {
         s.up.insert(key);
     }
+    if (InputTap* t = tap(); t && changed) t->key(SDL_GetKeyName(key), down, s.inFrame);
+}
+
+void setPadButton(Pad& pad, int b, bool down) {
+    State& s = state();
+    if (pad.held[static_cast<size_t>(b)] == down) return;
+    pad.held[static_cast<size_t>(b)] = down;
+    (down ? s.padDown : s.padUp)[static_cast<size_t>(b)] = true;
+    if (InputTap* t = tap()) t->padButton(b, down, s.inFrame);
+}
+
+void setPadAxis(Pad& pad, int axis, int value) {
+    if (axis < 0 || axis > 1 || pad.stick[static_cast<size_t>(axis)] == value) return;
+    pad.stick[static_cast<size_t>(axis)] = value;
+    if (InputTap* t = tap()) t->padAxis(axis, value, state().inFrame);
 }
 
 }  // namespace
@@ -138,7 +174,8 @@ float Input::getAxis(const std::string& name) {
     float value = (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
     if (horizontal) {
         for (const auto& [id, pad] : state().pads) {
-            widen(value, stick(pad.controller, SDL_CONTROLLER_AXIS_LEFTX));
+            if (!counts(pad)) continue;
+            widen(value, stick(pad, 0));
             const bool l = pad.held[static_cast<int>(PadButton::DpadLeft)];
             const bool r = pad.held[static_cast<int>(PadButton::DpadRight)];
             widen(value, (r ? 1.0f : 0.0f) - (l ? 1.0f : 0.0f));
@@ -159,7 +196,7 @@ bool Input::pad(PadButton b) {
     const int i = static_cast<int>(b);
     if (i < 0 || i >= kPadButtons) return false;
     for (const auto& [id, p] : state().pads)
-        if (p.held[i]) return true;
+        if (counts(p) && p.held[i]) return true;
     return false;
 }
 
@@ -176,8 +213,9 @@ bool Input::padUp(PadButton b) {
 float Input::padVertical() {
     float value = 0.0f;
     for (const auto& [id, pad] : state().pads) {
+        if (!counts(pad)) continue;
         // SDL's stick y grows downwards.
-        widen(value, -stick(pad.controller, SDL_CONTROLLER_AXIS_LEFTY));
+        widen(value, -stick(pad, 1));
         const bool u = pad.held[static_cast<int>(PadButton::DpadUp)];
         const bool d = pad.held[static_cast<int>(PadButton::DpadDown)];
         widen(value, (u ? 1.0f : 0.0f) - (d ? 1.0f : 0.0f));
@@ -199,6 +237,8 @@ void Input::beginFrame() {
 }
 
 void Input::enterFrameWork() { state().inFrame = true; }
+
+bool Input::inFrameWork() { return state().inFrame; }
 
 int Input::addEdgeHandler(std::function<void()> handler) {
     State& s = state();
@@ -242,10 +282,14 @@ void Input::handleEvent(const SDL_Event& event) {
             auto it = s.pads.find(event.cbutton.which);
             const int b = padIndex(event.cbutton.button);
             if (it == s.pads.end() || b < 0) break;
-            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-            if (it->second.held[b] == down) break;
-            it->second.held[b] = down;
-            (down ? s.padDown : s.padUp)[b] = true;
+            setPadButton(it->second, b, event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            auto it = s.pads.find(event.caxis.which);
+            if (it == s.pads.end()) break;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) setPadAxis(it->second, 0, event.caxis.value);
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) setPadAxis(it->second, 1, event.caxis.value);
             break;
         }
         default:
@@ -260,6 +304,27 @@ void Input::injectKey(const std::string& sdlKeyName, bool down) {
         return;
     }
     setKey(key, down);
+}
+
+void Input::injectPadButton(int button, bool down) {
+    if (button < 0 || button >= kPadButtons) return;
+    setPadButton(state().pads[kVirtualPad], button, down);
+}
+
+void Input::injectPadAxis(int axis, int value) {
+    setPadAxis(state().pads[kVirtualPad], axis, std::clamp(value, -32768, 32767));
+}
+
+void Input::setLiveControllersIgnored(bool ignored) { state().liveIgnored = ignored; }
+
+void Input::releaseAll() {
+    State& s = state();
+    for (const SDL_Keycode key : std::set<SDL_Keycode>(s.held)) setKey(key, false);
+    if (auto it = s.pads.find(kVirtualPad); it != s.pads.end()) {
+        for (int b = 0; b < kPadButtons; ++b) setPadButton(it->second, b, false);
+        setPadAxis(it->second, 0, 0);
+        setPadAxis(it->second, 1, 0);
+    }
 }
 
 void Input::notePrimaryPress() {
@@ -281,7 +346,7 @@ bool Input::rumble(float strength, int milliseconds) {
     const Uint32 ms = static_cast<Uint32>(std::max(milliseconds, 0));
     bool any = false;
     for (const auto& [id, pad] : state().pads) {
-        if (!SDL_GameControllerHasRumble(pad.controller)) continue;
+        if (!pad.controller || !SDL_GameControllerHasRumble(pad.controller)) continue;
         if (SDL_GameControllerRumble(pad.controller, level, level, ms) == 0) any = true;
     }
     return any;
@@ -289,7 +354,8 @@ bool Input::rumble(float strength, int milliseconds) {
 
 void Input::shutdown() {
     State& s = state();
-    for (auto& [id, pad] : s.pads) SDL_GameControllerClose(pad.controller);
+    for (auto& [id, pad] : s.pads)
+        if (pad.controller) SDL_GameControllerClose(pad.controller);
     const int nextEdgeHandler = s.nextEdgeHandler;  // ids are never handed out twice
     s = State{};
     s.nextEdgeHandler = nextEdgeHandler;

@@ -61,10 +61,22 @@ public:
     /// Clears the per-frame edges; called at the start of each frame.
     static void beginFrame();
     /// Feeds one SDL event: keys (repeats ignored), controller hot-plug (opened when added, closed when
-    /// removed, its held buttons then count as released) and controller buttons.
+    /// removed, its held buttons then count as released), controller buttons and left-stick motion.
+    /// Each change is handed to the engine's input tap.
     static void handleEvent(const SDL_Event& event);
-    /// Synthetic key from a script, by SDL key name.
+    /// Synthetic key from a script (or a played-back recording), by SDL key name.
     static void injectKey(const std::string& sdlKeyName, bool down);
+    /// A played-back controller's button (PadButton as int) or left-stick axis (0 x, 1 y; SDL's raw value,
+    /// y down): one virtual controller that reads like a plugged-in one.
+    static void injectPadButton(int button, bool down);
+    static void injectPadAxis(int axis, int value);
+    /// While on (a recording plays), the controllers actually plugged in read as idle; off again, they
+    /// read as they are. The virtual controller reads either way.
+    static void setLiveControllersIgnored(bool ignored);
+    /// Releases every held key and the virtual controller's buttons and stick (end of a playback).
+    static void releaseAll();
+    /// True while the frame's objects run (between enterFrameWork and the next beginFrame).
+    static bool inFrameWork();
     /// Records a primary-pointer press for this frame (mouse button or touch, real or scripted); one made
     /// while the frame's objects run counts for the next frame.
     static void notePrimaryPress();

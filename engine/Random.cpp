@@ -30,6 +30,8 @@ int Random::range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(r % span));
 }
 
+std::uint64_t Random::next64() { return generator()(); }
+
 float Random::value() { return static_cast<float>(generator()() >> 40) / static_cast<float>(1ull << 24); }
 
 void Random::setSource(std::function<int(int, int)> source) { scripted() = std::move(source); }

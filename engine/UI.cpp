@@ -336,6 +336,29 @@ bool UIRect::screenToLocal(Vec2 screen, Vec2& local) const {
     return true;
 }
 
+bool UIRect::eventPoint(const PointerEvent& e, Vec2& halfSizes) const {
+    if (e.replayed) {
+        halfSizes = e.rectPoint;
+        return true;
+    }
+    Vec2 p;
+    if (!screenToLocal(e.position, p)) return false;
+    const Vec2 size = rectSize();
+    if (size.x == 0.0f || size.y == 0.0f) return false;
+    halfSizes = {2.0f * (p.x / size.x), 2.0f * (p.y / size.y)};
+    return true;
+}
+
+Vec2 UIRect::screenPointAt(Vec2 halfSizes) const {
+    const Canvas* c = canvas();
+    const float scale = c ? c->scaleFactor() : 1.0f;
+    const Layout l = layoutOf(gameObject());
+    const Vec2 size = rectSize();
+    const Vec2 inFrame = l.pivotPoint + Vec2{halfSizes.x * size.x * 0.5f, halfSizes.y * size.y * 0.5f};
+    const Vec2 onCanvas{inFrame.x * l.frame.sx + l.frame.tx, inFrame.y * l.frame.sy + l.frame.ty};
+    return {onCanvas.x * scale, static_cast<float>(Screen::height()) - onCanvas.y * scale};
+}
+
 bool UIRect::containsScreenPoint(Vec2 screen) const {
     const Rect r = screenRect();
     return screen.x >= r.x && screen.x <= r.x + r.w && screen.y >= r.y && screen.y <= r.y + r.h;
@@ -634,13 +657,23 @@ GameObject* UISystem::hit(World& world, Vec2 screen) {
     return nullptr;
 }
 
+GameObject* UISystem::targetAt(World& world, Vec2 screen) {
+    GameObject* hitObject = hit(world, screen);
+    if (!hitObject) return nullptr;
+    GameObject* target = handlerFor(hitObject);
+    return target ? target : hitObject;
+}
+
 GameObject* UISystem::pointerDown(World& world, const PointerEvent& e) {
     // A pointer that never reported its release lets go of its old target first.
     if (heldPointers().count(e.pointerId)) pointerUp(world, e);
-    GameObject* hitObject = hit(world, e.position);
-    if (!hitObject) return nullptr;
-    GameObject* target = handlerFor(hitObject);
-    GameObject* got = target ? target : hitObject;
+    return pressOn(world, targetAt(world, e.position), e);
+}
+
+GameObject* UISystem::pressOn(World& world, GameObject* got, const PointerEvent& e) {
+    if (heldPointers().count(e.pointerId)) pointerUp(world, e);
+    if (!got) return nullptr;
+    GameObject* target = handlerFor(got);
     heldPointers()[e.pointerId] = Held{Handle(got)};
     traceInput("press", *got, e.pointerId);
     if (target) eachHandler(*target, false, [&](PointerHandler& h) { h.onPointerDown(e); });
@@ -662,9 +695,7 @@ void UISystem::pointerUp(World& world, const PointerEvent& e) {
     // Forget the pointer before the handlers run: they may press again.
     heldPointers().erase(it);
     if (!target) return;
-    GameObject* hitObject = hit(world, e.position);
-    GameObject* under = hitObject ? handlerFor(hitObject) : nullptr;
-    const bool over = (under ? under : hitObject) == target;
+    const bool over = e.replayed ? e.over : targetAt(world, e.position) == target;
     traceInput("release", *target, e.pointerId);
     eachHandler(*target, true, [&](PointerHandler& h) { h.onPointerUp(e, over); });
 }

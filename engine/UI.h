@@ -18,6 +18,11 @@ struct PointerEvent {
     int pointerId = 0;
     Vec2 position{};
     Camera* pressCamera = nullptr;
+    /// Played back from a recording: `rectPoint` is the point in the target's rectangle as recorded (see
+    /// UIRect::eventPoint) and `over` whether a release was over its target; live events leave these unset.
+    bool replayed = false;
+    Vec2 rectPoint{};
+    bool over = false;
 };
 
 /// Receives pointer press, drag and release for the UI object it sits on.
@@ -81,6 +86,12 @@ public:
     /// Screen pixels to the rectangle's local point (canvas units from the pivot, y up). False when there is
     /// no canvas to convert through.
     bool screenToLocal(Vec2 screen, Vec2& local) const;
+    /// The event's point in this rectangle, in half sizes from the pivot (x right, y up: 1 is half the
+    /// width or height away), as handlers that read where a pointer is should take it; a played-back event
+    /// gives its recorded point, bit for bit. False when there is no canvas or the rectangle is empty.
+    bool eventPoint(const PointerEvent& e, Vec2& halfSizes) const;
+    /// The screen point (pixels, top left origin) at `halfSizes` from the pivot: eventPoint's inverse.
+    Vec2 screenPointAt(Vec2 halfSizes) const;
     /// Whether the shown rectangle contains the screen point (edges included).
     bool containsScreenPoint(Vec2 screen) const;
     /// The nearest canvas at or above this object, or null.
@@ -185,9 +196,15 @@ public:
     /// PointerHandlers gets onPointerDown. Returns the object that got it (the hit object when no handler),
     /// or null.
     static GameObject* pointerDown(World& world, const PointerEvent& e);
+    /// Delivers a press straight to `got` (an object pointerDown could have hit, or the handler above it),
+    /// as pointerDown does after its hit test; playback uses it so the layout cannot change the target.
+    static GameObject* pressOn(World& world, GameObject* got, const PointerEvent& e);
+    /// The object a press at the screen point would go to (the hit object's handler, else the hit object).
+    static GameObject* targetAt(World& world, Vec2 screen);
     /// Delivers a move of a held pointer as onDrag to its press target (while that is active).
     static void pointerMove(World& world, const PointerEvent& e);
-    /// Delivers a release to the pointer's press target, active or not, with `over` from a hit test, so a
+    /// Delivers a release to the pointer's press target, active or not, with `over` from a hit test (a
+    /// played-back event's own `over`), so a
     /// hold control hidden mid-press still hears the release. Handlers may press or release again inside.
     static void pointerUp(World& world, const PointerEvent& e);
     /// Forgets every held pointer (scene load).

@@ -16,6 +16,8 @@ World::World() = default;
 
 World::~World() { clear(); }
 
+World::Pass::~Pass() { --m_world.m_passDepth; }
+
 World::BuildScope::BuildScope(World& world) : m_world(world), m_mark(world.m_unawoken.size()) {
     ++m_world.m_buildDepth;
 }
@@ -30,13 +32,21 @@ GameObject& World::createObject(const std::string& name, GameObject* parent) {
     object->m_serial = m_nextSerial++;
     object->m_parent = parent;
     (parent ? parent->m_children : m_roots).push_back(object);
-    m_allObjects.emplace_back(object.get());
+    ++m_treeVersion;
     return *object;
 }
 
 void World::noteNewComponent(GameObject& object, Component& component) {
     m_unawoken.emplace_back(Handle(object), &component);
-    m_unstarted.emplace_back(Handle(object), &component);
+    m_unstarted.push_back(&component);
+    m_startsPending = true;
+    ++m_treeVersion;
+}
+
+void World::reconsiderStart(Component& component) {
+    if (component.m_started || !component.m_startWaits) return;
+    component.m_startWaits = false;
+    m_startsPending = true;
 }
 
 GameObject& World::instantiate(const Template& tmpl, Vec3 position, Vec3 rotation, GameObject* parent) {
@@ -59,6 +69,7 @@ void World::awakeFrom(size_t mark) {
         auto [handle, component] = m_unawoken[i];
         if (!handle || component->m_awoken) continue;
         component->m_awoken = true;
+        reconsiderStart(*component);
         component->awake();
     }
     m_unawoken.resize(std::min(m_unawoken.size(), mark));
@@ -70,43 +81,82 @@ void World::flushAwake() {
 
 void World::runStarts() {
     flushAwake();
-    // Loop: a start() may create objects whose start() must come in this same frame.
+    if (!m_startsPending) return;
+    Pass pass(*this);
+    // Loop: a start() may create objects whose start() must come in this same frame, or let an earlier
+    // entry start (by showing its object); only entries told of such a change are looked at again.
     bool progressed = true;
+    bool startedAny = false;
     while (progressed) {
         progressed = false;
+        m_startsPending = false;
         for (size_t i = 0; i < m_unstarted.size(); ++i) {
-            auto [handle, component] = m_unstarted[i];
-            GameObject* object = handle.get();
-            if (!object || component->m_started) continue;
-            if (!component->m_awoken) continue;
-            if (!object->activeInHierarchy() || !component->m_enabled) continue;
+            Component* component = m_unstarted[i];
+            if (component->m_startWaits || component->m_started) continue;
+            GameObject* object = component->m_owner;
+            if (object->m_ended) continue;
+            if (!component->m_awoken || !component->m_enabled || !object->activeInHierarchy()) {
+                component->m_startWaits = true;
+                continue;
+            }
             component->m_started = true;
+            joinHookLists(*component);
             component->start();
-            progressed = true;
+            progressed = startedAny = true;
             flushAwake();
         }
     }
-    std::erase_if(m_unstarted, [](const auto& entry) { return !entry.first || entry.second->m_started; });
+    m_startsPending = false;
+    if (startedAny)
+        std::erase_if(m_unstarted, [](const Component* c) { return c->m_started || c->m_owner->m_ended; });
 }
 
-void World::runHook(void (Component::*hook)()) {
-    // Objects created during this pass wait for their start(), so the pass covers the objects that existed.
-    const size_t count = m_allObjects.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject* object = m_allObjects[i].get();
-        if (!object || !object->activeInHierarchy()) continue;
-        Handle self(object);
-        for (size_t c = 0; c < object->m_components.size(); ++c) {
-            Component* component = object->m_components[c].get();
-            if (component->m_started && component->m_enabled) (component->*hook)();
-            if (!self || !object->activeInHierarchy()) break;
-        }
+void World::insertHook(HookList& list, const HookEntry& entry) {
+    auto& entries = list.entries;
+    auto before = [](const HookEntry& a, const HookEntry& b) {
+        return a.serial != b.serial ? a.serial < b.serial : a.index < b.index;
+    };
+    // Nearly always the newest object: the end of the list.
+    if (entries.empty() || before(entries.back(), entry)) entries.push_back(entry);
+    else entries.insert(std::upper_bound(entries.begin(), entries.end(), entry, before), entry);
+}
+
+void World::joinHookLists(Component& component) {
+    const HookEntry entry{component.m_owner->m_serial, component.m_index, &component};
+    for (HookList* list : {&m_updates, &m_fixedUpdates}) {
+        if (list->walking) list->arrived.push_back(entry);
+        else insertHook(*list, entry);
     }
 }
 
-void World::runUpdates() { runHook(&Component::update); }
+void World::runHook(HookList& list, void (Component::*hook)(), unsigned inertBit) {
+    Pass pass(*this);
+    list.walking = true;
+    // The list holds started components only, so whatever starts during the pass waits for the next one.
+    const size_t count = list.entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = list.entries[i].component;
+        if (!component) continue;
+        GameObject* object = component->m_owner;
+        if (object->m_ended || !component->m_enabled || !object->activeInHierarchy()) continue;
+        (component->*hook)();
+        if (component->m_inertHooks & inertBit) {
+            list.entries[i].component = nullptr;
+            list.gaps = true;
+        }
+    }
+    list.walking = false;
+    if (list.gaps) {
+        std::erase_if(list.entries, [](const HookEntry& e) { return !e.component; });
+        list.gaps = false;
+    }
+    for (const HookEntry& e : list.arrived) insertHook(list, e);
+    list.arrived.clear();
+}
 
-void World::runFixedUpdates() { runHook(&Component::fixedUpdate); }
+void World::runUpdates() { runHook(m_updates, &Component::update, Component::kInertUpdate); }
+
+void World::runFixedUpdates() { runHook(m_fixedUpdates, &Component::fixedUpdate, Component::kInertFixedUpdate); }
 
 void World::scheduleInvoke(Component& component, const std::string& name, float delaySeconds) {
     m_invokes.push_back({now() + std::max(0.0f, delaySeconds), m_nextInvokeOrder++, Handle(component.gameObject()),
@@ -152,6 +202,10 @@ void World::destroy(GameObject& object, float delaySeconds) {
 
 void World::endObject(GameObject& object) {
     if (object.m_ended) return;
+    // Kept until no pass holds pointers into it (compact()); the tree's lists no longer show it.
+    m_ended.push_back(object.shared_from_this());
+    m_endedSinceCompact = true;
+    ++m_treeVersion;
     if (onEnd) onEnd(object);
     // Children first, so a parent's onDestroy still sees nothing half-ended above it.
     auto children = object.m_children;
@@ -202,10 +256,20 @@ void World::endOfFrame(double t, bool unloadScene) {
 }
 
 void World::compact() {
-    std::erase_if(m_allObjects, [](const Handle& h) { return !h; });
+    if (!m_endedSinceCompact || m_passDepth > 0) return;
+    m_endedSinceCompact = false;
+    auto ended = [](const Component* c) { return c->m_owner->m_ended; };
+    for (HookList* list : {&m_updates, &m_fixedUpdates}) {
+        std::erase_if(list->entries, [&](const HookEntry& e) { return !e.component || ended(e.component); });
+        list->gaps = false;
+    }
+    std::erase_if(m_unstarted, ended);
     std::erase_if(m_unawoken, [](const auto& e) { return !e.first; });
-    std::erase_if(m_unstarted, [](const auto& e) { return !e.first; });
     std::erase_if(m_invokes, [](const PendingInvoke& p) { return !p.object; });
+    // Last: their destructors may end or make objects; those wait for the next compact().
+    std::vector<std::shared_ptr<GameObject>> release;
+    release.swap(m_ended);
+    release.clear();
 }
 
 void World::clear() {

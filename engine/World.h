@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -16,6 +18,24 @@ class Physics;
 
 /// Owns every live object, runs the lifecycle and the name-scheduled operations.
 /// The frame order itself is the Engine's; World supplies its phases.
+///
+/// A frame costs what the components that do work cost: a component joins the update and fixed-update
+/// lists when it starts (kept in creation order: object serial, then its place on the object) and leaves a
+/// list the first time its hook turns out to be Component's empty one. Components waiting for their
+/// start() are looked at again only when something could let them start (an awake, an enable, an
+/// activation, a new parent). findAll() keeps its answer per type until an object or component comes,
+/// goes or moves in the tree.
+///
+/// Lifecycle edge cases, as the phases guarantee them:
+/// - An object (or component) added during another's start() gets its awake() and start() in the same
+///   frame, before the frame's updates; one added during update() awakes and starts at the next frame.
+/// - A hook pass covers the components started when it began; a component is called only while its object
+///   is live and active and it is enabled, tested just before each call, so an object deactivated or ended
+///   by an earlier hook is skipped for the rest of the pass.
+/// - A component that was not started (inactive, disabled or not yet awoken) starts at the first pass of
+///   starts after it can; starts run in the order the components were added.
+/// - Destruction takes effect at the end of the frame; an object ended inside a pass (a scene cleared from
+///   a hook) stays in memory, reading as ended, until no pass is running.
 class World {
 public:
     World();
@@ -42,15 +62,25 @@ public:
     GameObject* findWithTag(const std::string& tag) const;
     /// Top-level objects in creation order.
     const std::vector<std::shared_ptr<GameObject>>& roots() const { return m_roots; }
-    /// Every component of type T on live objects, in creation order.
+    /// Every component of type T on live objects, in tree order (roots in order, each depth first).
     template <class T>
     std::vector<T*> findAll() const {
+        const std::vector<void*>& found = kindList<T>();
         std::vector<T*> out;
-        forEachObject([&](GameObject& o) {
-            for (const auto& c : o.components())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        });
+        out.reserve(found.size());
+        for (void* p : found) out.push_back(static_cast<T*>(p));
         return out;
+    }
+    /// Calls `visit(T&)` for each component findAll<T>() holds when the walk begins; one whose object ends
+    /// during the walk is skipped. Components added during the walk wait for the next one.
+    template <class T, class Visit>
+    void forEachComponent(Visit&& visit) {
+        const std::vector<void*> found = kindList<T>();
+        Pass pass(*this);
+        for (void* p : found) {
+            T* t = static_cast<T*>(p);
+            if (!t->gameObject().ended()) visit(*t);
+        }
     }
     /// Visits every live object depth first in creation order of the roots.
     void forEachObject(const std::function<void(GameObject&)>& visit) const;
@@ -99,6 +129,48 @@ public:
 
 private:
     friend class GameObject;
+    friend class Component;
+    /// Marks a walk over components held by pointer: objects that end meanwhile stay in memory until the
+    /// outermost walk is over.
+    class Pass {
+    public:
+        explicit Pass(World& world) : m_world(world) { ++m_world.m_passDepth; }
+        ~Pass();
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+
+    private:
+        World& m_world;
+    };
+    /// A component on a hook list; ordered by (serial, index); a null component is a gap left to compact.
+    struct HookEntry {
+        unsigned long long serial;
+        unsigned index;
+        Component* component;
+    };
+    struct HookList {
+        std::vector<HookEntry> entries;
+        std::vector<HookEntry> arrived;  // started while a pass walked the list
+        bool walking = false;
+        bool gaps = false;
+    };
+    struct KindList {
+        unsigned long long version = 0;
+        std::vector<void*> items;
+    };
+    template <class T>
+    const std::vector<void*>& kindList() const {
+        KindList& list = m_kinds[std::type_index(typeid(T))];
+        if (list.version != m_treeVersion) {
+            list.items.clear();
+            forEachObject([&](GameObject& o) {
+                for (const auto& c : o.components())
+                    if (auto* t = dynamic_cast<T*>(c.get())) list.items.push_back(t);
+            });
+            list.version = m_treeVersion;
+        }
+        return list.items;
+    }
     struct PendingInvoke {
         double due;
         unsigned long long order;
@@ -109,13 +181,24 @@ private:
     void registerObject(GameObject& object);
     void endObject(GameObject& object);
     void awakeFrom(size_t mark);
-    void runHook(void (Component::*hook)());
+    /// The component may have become able to start (awoken, enabled, activated, moved).
+    void reconsiderStart(Component& component);
+    void joinHookLists(Component& component);
+    static void insertHook(HookList& list, const HookEntry& entry);
+    void runHook(HookList& list, void (Component::*hook)(), unsigned inertBit);
     void compact();
 
     std::vector<std::shared_ptr<GameObject>> m_roots;
-    std::vector<Handle> m_allObjects;  // creation order
     std::vector<std::pair<Handle, Component*>> m_unawoken;
-    std::vector<std::pair<Handle, Component*>> m_unstarted;
+    std::vector<Component*> m_unstarted;  // in the order added; entries of ended objects until compact()
+    bool m_startsPending = false;         // an entry of m_unstarted may be able to start
+    HookList m_updates;
+    HookList m_fixedUpdates;
+    std::vector<std::shared_ptr<GameObject>> m_ended;  // ended, kept until no pass runs
+    bool m_endedSinceCompact = false;
+    int m_passDepth = 0;
+    unsigned long long m_treeVersion = 1;  // bumped when objects or components come, go or move
+    mutable std::unordered_map<std::type_index, KindList> m_kinds;
     std::vector<std::pair<Handle, double>> m_destroyQueue;
     std::vector<PendingInvoke> m_invokes;
     unsigned long long m_nextSerial = 1;

@@ -33,13 +33,10 @@ void JoyStick::onPointerDown(const engine::PointerEvent& e) {
 void JoyStick::onDrag(const engine::PointerEvent& e) {
     engine::UIRect* rect = baseRect();
     if (!rect) return;
+    // In half sizes of the base, as a recording keeps it: a played-back drag gives the same vector.
     engine::Vec2 p;
-    if (!rect->screenToLocal(e.position, p)) return;
-    const engine::Vec2 size = rect->rectSize();
-    if (size.x == 0.0f || size.y == 0.0f) return;
-    const float px = p.x / size.x;
-    const float py = p.y / size.y;
-    inputVector = {2.0f * px, 0.0f, 2.0f * py};
+    if (!rect->eventPoint(e, p)) return;
+    inputVector = {p.x, 0.0f, p.y};
     const float length = inputVector.length();
     if (length > 1.0f) inputVector = inputVector * (1.0f / length);
     placeKnob(inputVector.x, inputVector.z);

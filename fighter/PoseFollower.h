@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/Affine.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Math.h"
 
 namespace content {
 struct PuppetLook;
@@ -35,4 +37,9 @@ public:
 
 private:
     engine::Animator* m_animator = nullptr;
+    // The attach points of the last pose placed: a physics step and the frame's update see the same pose.
+    const content::PuppetLook* m_placedLook = nullptr;
+    unsigned long long m_placedPose = 0;
+    engine::Vec2 m_fist, m_foot, m_hand;
+    engine::Affine2 m_grip;
 };

@@ -21,9 +21,14 @@ void PuppetDrawable::collectContent(engine::ContentList& out) const { out.addAll
 void PuppetDrawable::start() { m_animator = gameObject().getComponent<engine::Animator>(); }
 
 void PuppetDrawable::draw(engine::RenderContext& ctx) {
-    const content::PuppetLook& look = content::fighterLook(index);
-    const content::Pose pose = m_animator ? content::Pose::fromMap(m_animator->pose()) : content::Pose{};
-    const content::PuppetFrame frame = content::evaluate(look, pose);
+    const unsigned long long poseVersion = m_animator ? m_animator->poseVersion() : 0;
+    if (index != m_framedIndex || poseVersion != m_framedPose) {
+        const content::Pose pose = m_animator ? content::Pose::fromMap(m_animator->pose()) : content::Pose{};
+        m_frame = content::evaluate(content::fighterLook(index), pose);
+        m_framedIndex = index;
+        m_framedPose = poseVersion;
+    }
+    const content::PuppetFrame& frame = m_frame;
     const content::PartSpriteSet& sprites = spritesFor(index);
     const engine::Affine2 root = gameObject().worldTransform();
     for (const content::PartDraw& part : frame.parts) {

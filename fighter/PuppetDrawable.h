@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/fighters/Puppet.h"
 #include "engine/Render.h"
 
 namespace engine {
@@ -19,4 +20,8 @@ public:
 
 private:
     engine::Animator* m_animator = nullptr;
+    // The parts of the last pose drawn, kept while the animator's pose and the fighter stay the same.
+    content::PuppetFrame m_frame;
+    int m_framedIndex = -1;
+    unsigned long long m_framedPose = 0;
 };

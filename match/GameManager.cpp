@@ -260,6 +260,7 @@ void GameManager::endOfMatch() {
     if (!m_endTraced) {
         m_endTraced = true;
         engine::Trace::event("match", {{"phase", "end"}, {"winner", winner}, {"time", t}});
+        if (matchEnded) matchEnded(winner, t);
     }
     activateEndGamePanel(ArcadeOrNormal, winner);
     completefight = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     inline static bool pause = false;
     inline static std::string winner = "none";
     inline static std::string buttonpressed;
+    /// Called once a match, when its end is traced: the winner and the match time (the replay's result).
+    inline static std::function<void(const std::string& winner, float time)> matchEnded;
 
     engine::AudioSource* audioPl = nullptr;
     std::vector<engine::TemplateRef> fighters;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -122,13 +123,23 @@ GameObject& tutorialScreen(World& world, GameObject& canvas, int index) {
 // --- sound ---
 
 
+// A voice line is read (and, once played, decoded) once a run: every fight shares the clip. Heap-held and
+// never destroyed, as the mixer is.
+engine::ClipRef voiceLine(const std::string& dir, const std::string& line) {
+    static auto* lines = new std::map<std::string, engine::ClipRef>;
+    const std::string path = dir + line + ".ogg";
+    auto [it, added] = lines->try_emplace(path);
+    if (added) it->second = engine::AudioClip::fromFile(line, path);
+    return it->second;
+}
+
 void fillVoices(CharacterSounds& voices) {
     const std::string dir = GameScene::assetDirectory() + "/voices/";
     for (int i = 0; i < FighterRoster::count; ++i) {
         const std::string& name = FighterRoster::name(i);
-        voices.charstart.push_back(engine::AudioClip::fromFile(name + "_start", dir + name + "_start.ogg"));
-        voices.charwin.push_back(engine::AudioClip::fromFile(name + "_win", dir + name + "_win.ogg"));
-        voices.charlose.push_back(engine::AudioClip::fromFile(name + "_lose", dir + name + "_lose.ogg"));
+        voices.charstart.push_back(voiceLine(dir, name + "_start"));
+        voices.charwin.push_back(voiceLine(dir, name + "_win"));
+        voices.charlose.push_back(voiceLine(dir, name + "_lose"));
     }
 }
 

@@ -1,10 +1,11 @@
 #include "match/PlayerBot.h"
 
+#include <cstdint>
+
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
-#include "engine/Random.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 
@@ -51,7 +52,26 @@ bool standingStill(const CharacterMovement& fighter) {
 // Game seconds from a number of 1/60 s frames (reaction times are drawn in frames).
 double frames(int n) { return n / 60.0; }
 
+// The bot's own draws (splitmix64): a person's choices are not the game's, so the fight's shared sequence
+// is the same whether the bot or a recording of it plays.
+std::uint64_t g_botState = 0x9E3779B97F4A7C15ull;
+
+int draw(int lo, int hi) {
+    const std::uint64_t span = static_cast<std::uint64_t>(hi - lo + 1);
+    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+    std::uint64_t r;
+    do {
+        std::uint64_t z = (g_botState += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        r = z ^ (z >> 31);
+    } while (r >= limit);
+    return lo + static_cast<int>(r % span);
+}
+
 }  // namespace
+
+void PlayerBot::seed(std::uint64_t seed) { g_botState = seed ^ 0xB07B07B07B07B07Bull; }
 
 // --- fingers ---
 
@@ -138,11 +158,11 @@ void PlayerBot::addTo(engine::World& world) { world.createObject("PlayerBot").ad
 
 void PlayerBot::drawTemperament() {
     m_temperament = true;
-    m_attackGap = 0.3 + 0.05 * engine::Random::inclusive(0, 6);
-    m_blockOdds = engine::Random::inclusive(1, 3);
-    m_specialOdds = engine::Random::inclusive(1, 3);
+    m_attackGap = 0.3 + 0.05 * draw(0, 6);
+    m_blockOdds = draw(1, 3);
+    m_specialOdds = draw(1, 3);
     // Now and then a casual player: slow on the button and never guarding.
-    if (engine::Random::inclusive(1, 6) == 1) {
+    if (draw(1, 6) == 1) {
         m_attackGap += 0.4;
         m_blockOdds = 0;
     }
@@ -214,7 +234,7 @@ void PlayerBot::fight(double now, CharacterMovement& me, CharacterMovement& foe)
         if (keep) return;
         release(kBlockFinger);
         m_mode = Mode::Free;
-        m_nextDecision = now + frames(engine::Random::inclusive(4, 12));
+        m_nextDecision = now + frames(draw(4, 12));
         return;
     }
     if (m_mode == Mode::Jump) {
@@ -240,32 +260,32 @@ void PlayerBot::fight(double now, CharacterMovement& me, CharacterMovement& foe)
 
     // Look at the opponent now and then, as eyes do; a threat seen anew may be guarded against.
     if (now >= m_nextLook) {
-        m_nextLook = now + frames(engine::Random::inclusive(3, 9));
+        m_nextLook = now + frames(draw(3, 9));
         bool projectile = false;
         const bool threat = threatSeen(me, foe, distance, projectile);
-        if (threat && !m_threatWasSeen && engine::Random::inclusive(1, 6) <= m_blockOdds) {
+        if (threat && !m_threatWasSeen && draw(1, 6) <= m_blockOdds) {
             release(kStickFinger);
             m_guardAskedAt = now;
             m_guardProjectile = projectile;
-            m_modeUntil = now + (projectile ? 0.6 : 0.3 + 0.1 * engine::Random::inclusive(0, 5));
+            m_modeUntil = now + (projectile ? 0.6 : 0.3 + 0.1 * draw(0, 5));
         }
         m_threatWasSeen = threat;
         if (m_guardAskedAt >= 0.0) return;
     }
 
     if (now < m_nextDecision) return;
-    m_nextDecision = now + frames(engine::Random::inclusive(6, 14));
+    m_nextDecision = now + frames(draw(6, 14));
 
     const GameManager* gm = m_gm.get();
     const engine::Button* special = gm ? gm->specialattackbtn.get() : nullptr;
-    if (special && special->interactable && engine::Random::inclusive(1, 6) <= m_specialOdds) {
+    if (special && special->interactable && draw(1, 6) <= m_specialOdds) {
         tap(kSpecialFinger, kSpecial, frames(5));
         return;
     }
 
     if (distance > kReach) {
-        if (distance > 7.0f && me.OnGround && engine::Random::inclusive(1, 30) == 1) {
-            holdStick(engine::Random::inclusive(0, 1) == 0 ? kJumpUp : kJumpForward);
+        if (distance > 7.0f && me.OnGround && draw(1, 30) == 1) {
+            holdStick(draw(0, 1) == 0 ? kJumpUp : kJumpForward);
             m_mode = Mode::Jump;
             m_modeUntil = now + 0.35;
             return;
@@ -278,14 +298,14 @@ void PlayerBot::fight(double now, CharacterMovement& me, CharacterMovement& foe)
         release(kStickFinger);
         return;
     }
-    if (me.OnGround && engine::Random::inclusive(1, 80) == 1) {
+    if (me.OnGround && draw(1, 80) == 1) {
         holdStick(kJumpUp);
         m_mode = Mode::Jump;
         m_modeUntil = now + 0.3;
         return;
     }
     if (still && !me.block && now >= m_nextAttack && tap(kAttackFinger, kAttack, frames(4)))
-        m_nextAttack = now + m_attackGap + frames(engine::Random::inclusive(0, 9));
+        m_nextAttack = now + m_attackGap + frames(draw(0, 9));
 }
 
 void PlayerBot::readTutorial(double now) {
@@ -308,6 +328,7 @@ void PlayerBot::attract(double now) {
 }
 
 void enableAutoplay(engine::Engine& engine) {
+    PlayerBot::seed(engine.config().seed);
     engine.registerScene(SceneNames::gameScene, [](engine::World& world) {
         GameScene::build(world);
         PlayerBot::addTo(world);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Component.h"
@@ -16,10 +17,10 @@ class GameManager;
 
 /// Unattended play of the player's side. It touches the fight only as a person does: its own fingers
 /// (pointer ids 900..904) press, drag and release the on-screen controls at their screen rectangles through
-/// the engine's pointer entry points. It walks in with the joystick, lets go to stand still and taps attack
+/// the engine's pointer entry points (so a recording of its fight holds its presses, and plays without it). It walks in with the joystick, lets go to stand still and taps attack
 /// in reach, throws the special when its button is enabled, now and then holds block against a blow or a
-/// projectile it sees coming, and jumps now and then. Every choice is drawn from engine::Random, so a seed
-/// replays the same match. It acts only while the fight runs and lifts every finger when it stops.
+/// projectile it sees coming, and jumps now and then. Every choice is drawn from its own sequence (seed()),
+/// never the game's shared one, so a seed replays the same match. It acts only while the fight runs and lifts every finger when it stops.
 class PlayerBot : public engine::Component {
 public:
     /// Pointer ids of the bot's fingers: one per control, as separate fingers would.
@@ -41,6 +42,9 @@ public:
     /// buttons' states) and moves its fingers. Warning: presses run the controls' handlers from inside
     /// this update (the retry tap requests a scene load, which happens at the end of the frame).
     void update() override;
+
+    /// Seeds the bot's own choices (enableAutoplay seeds them from the run's seed).
+    static void seed(std::uint64_t seed);
 
     /// Creates the bot's object in a world being built (the fight scene).
     static void addTo(engine::World& world);

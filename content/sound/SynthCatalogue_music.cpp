@@ -44,22 +44,35 @@ struct Key {
 };
 
 // Places notes and hits on beat positions of a looping piece; every bus wraps at the loop length.
+// A bus is the list of what was placed on it, in order; finish() renders one bus at a time into the
+// master, so a piece holds its master and one bus at once instead of every bus (the same additions in
+// the same order: the same samples).
 class Arranger {
 public:
-    Arranger(std::size_t frames, double framesPerBeat)
-        : drums(frames, true), bass(frames, true), lead(frames, true), pads(frames, true), send(frames, true),
-          m_spb(framesPerBeat) {}
+    struct Bus {
+        struct Placement {
+            long start;
+            const Signal* mono;                   // or
+            const Instruments::Stereo* stereo;
+            float pan;
+            float gain;
+        };
+        std::vector<Placement> placements;
+    };
+
+    Arranger(std::size_t frames, double framesPerBeat) : m_frames(frames), m_spb(framesPerBeat) {}
 
     long at(double beat) const { return std::lround(beat * m_spb); }
     double beats(double count) const { return count * m_spb / engine::Pcm::kSampleRate; }  // to seconds
 
-    void place(StereoBuffer& bus, double beat, const Signal& s, float pan, float gain, float sendGain = 0.0f) {
-        bus.addMono(at(beat), s, pan, gain);
-        if (sendGain > 0.0f) send.addMono(at(beat), s, pan, gain * sendGain);
+    // Signals placed must be the cache's (cached(), cachedStereo()): they are read when finish() renders.
+    void place(Bus& bus, double beat, const Signal& s, float pan, float gain, float sendGain = 0.0f) {
+        bus.placements.push_back({at(beat), &s, nullptr, pan, gain});
+        if (sendGain > 0.0f) send.placements.push_back({at(beat), &s, nullptr, pan, gain * sendGain});
     }
-    void placeStereo(StereoBuffer& bus, double beat, const Instruments::Stereo& s, float gain, float sendGain) {
-        bus.addStereo(at(beat), s.left, s.right, gain);
-        if (sendGain > 0.0f) send.addStereo(at(beat), s.left, s.right, gain * sendGain);
+    void placeStereo(Bus& bus, double beat, const Instruments::Stereo& s, float gain, float sendGain) {
+        bus.placements.push_back({at(beat), nullptr, &s, 0.0f, gain});
+        if (sendGain > 0.0f) send.placements.push_back({at(beat), nullptr, &s, 0.0f, gain * sendGain});
     }
     const Instruments::Stereo& cachedStereo(const std::string& key, const std::function<Instruments::Stereo()>& make) {
         auto it = m_stereo.find(key);
@@ -74,30 +87,47 @@ public:
     }
 
     // Mixes the buses, adds the room and echo, sets the loudness.
-    // The notes are all placed by now: their cache goes first, and each bus as soon as it is mixed, so a
-    // piece never holds its working buffers and its master at once (the drums bus becomes the master).
     engine::Pcm finish(float drumGain, float bassGain, float leadGain, float padGain, float room, double echoBeats) {
+        StereoBuffer master = render(drums);
+        master.applyGain(drumGain);  // the same samples as mixing the drums into a silent master
+        StereoBuffer bus(m_frames, true);
+        const auto mixIn = [&](Bus& placed, float gain, const std::function<void(StereoBuffer&)>& effect) {
+            renderInto(placed, bus);
+            if (effect) effect(bus);
+            master.mix(bus, gain);
+        };
+        mixIn(bass, bassGain, {});
+        mixIn(lead, leadGain, [&](StereoBuffer& b) {
+            if (echoBeats > 0.0) Reverb::echo(b, beats(echoBeats), 0.35f, 0.3f);
+        });
+        mixIn(pads, padGain, {});
+        mixIn(send, 0.6f, [room](StereoBuffer& b) { Reverb(room, 0.55f, 1.0f).process(b); });
+        bus = StereoBuffer(0, true);
         m_cache.clear();
         m_stereo.clear();
-        if (echoBeats > 0.0) Reverb::echo(lead, beats(echoBeats), 0.35f, 0.3f);
-        StereoBuffer master = std::move(drums);
-        master.applyGain(drumGain);  // the same samples as mixing the drums into a silent master
-        const auto mixAndDrop = [&master](StereoBuffer& bus, float gain) {
-            master.mix(bus, gain);
-            bus = StereoBuffer(0, bus.wraps());
-        };
-        mixAndDrop(bass, bassGain);
-        mixAndDrop(lead, leadGain);
-        mixAndDrop(pads, padGain);
-        Reverb(room, 0.55f, 1.0f).process(send);
-        mixAndDrop(send, 0.6f);
         master.normalizeRms(kMusicRms, kMusicCeiling);
         return master.toPcm();
     }
 
-    StereoBuffer drums, bass, lead, pads, send;
+    Bus drums, bass, lead, pads, send;
 
 private:
+    StereoBuffer render(const Bus& placed) const {
+        StereoBuffer out(m_frames, true);
+        renderInto(placed, out);
+        return out;
+    }
+    // Into a silent buffer: the bus's placements in the order they were made.
+    void renderInto(const Bus& placed, StereoBuffer& out) const {
+        std::fill(out.left().begin(), out.left().end(), 0.0f);
+        std::fill(out.right().begin(), out.right().end(), 0.0f);
+        for (const Bus::Placement& p : placed.placements) {
+            if (p.mono) out.addMono(p.start, *p.mono, p.pan, p.gain);
+            else out.addStereo(p.start, p.stereo->left, p.stereo->right, p.gain);
+        }
+    }
+
+    std::size_t m_frames;
     double m_spb;
     std::map<std::string, Signal> m_cache;
     std::map<std::string, Instruments::Stereo> m_stereo;

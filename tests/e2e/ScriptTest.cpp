@@ -149,7 +149,7 @@ TEST(CommandLineParse, EveryOptionIsRead) {
     const auto cl = CommandLine::parse({"--data-dir", "/tmp/d", "--headless", "--scene", "GameScene", "--seed",
                                         "18446744073709551615", "--script", "s.txt", "--trace", "t.jsonl",
                                         "--quit-after", "2.5", "--screenshot", "a.png", "--window=800x600",
-                                        "--fullscreen", "--autoplay"},
+                                        "--fullscreen", "--autoplay", "--replay", "in.zrp", "--replay-out=out.zrp"},
                                        "/env/dir", error);
     ASSERT_TRUE(cl.has_value()) << error;
     EXPECT_EQ(cl->dataDir, "/tmp/d");
@@ -166,6 +166,8 @@ TEST(CommandLineParse, EveryOptionIsRead) {
     EXPECT_EQ(cl->height, 600);
     EXPECT_TRUE(cl->fullscreen);
     EXPECT_TRUE(cl->autoplay);
+    EXPECT_EQ(cl->replayPath, "in.zrp");
+    EXPECT_EQ(cl->replayOutPath, "out.zrp");
     EXPECT_FALSE(cl->help);
 }
 
@@ -196,6 +198,8 @@ TEST(CommandLineParse, BadArgumentsAreRefusedWithAReason) {
         {{"--window", "800x"}, "--window needs WIDTHxHEIGHT"},
         {{"--window", "99999x600"}, "--window needs WIDTHxHEIGHT"},
         {{"--headless=yes"}, "takes no value"},
+        {{"--replay"}, "--replay needs a value"},
+        {{"--replay-out="}, "non-empty"},
     };
     for (const auto& [args, part] : cases) {
         SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
@@ -208,7 +212,8 @@ TEST(CommandLineParse, BadArgumentsAreRefusedWithAReason) {
 TEST(CommandLineParse, UsageNamesEveryOption) {
     const std::string usage = CommandLine::usage();
     for (const char* opt : {"--data-dir", "--headless", "--scene", "--seed", "--script", "--trace", "--quit-after",
-                            "--screenshot", "--window", "--fullscreen", "--autoplay", "--help"})
+                            "--screenshot", "--window", "--fullscreen", "--autoplay", "--replay", "--replay-out",
+                            "--help"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

@@ -20,12 +20,16 @@ struct Recorder : Component {
     std::string label;
     int value = 0;
     std::function<void(Recorder&)> onStart;
+    std::function<void(Recorder&)> onUpdate;
     void awake() override { g_log.push_back(label + ".awake:" + std::to_string(value)); }
     void start() override {
         g_log.push_back(label + ".start");
         if (onStart) onStart(*this);
     }
-    void update() override { g_log.push_back(label + ".update"); }
+    void update() override {
+        g_log.push_back(label + ".update");
+        if (onUpdate) onUpdate(*this);
+    }
     void onDestroy() override { g_log.push_back(label + ".destroy"); }
 };
 
@@ -119,6 +123,176 @@ TEST_F(LifecycleTest, InactiveObjectStartsWhenFirstActivated) {
     hidden->gameObject().setActive(true);
     frame();
     EXPECT_EQ(g_log, (std::vector<std::string>{"hidden.start", "hidden.update"}));
+}
+
+TEST_F(LifecycleTest, AWaitingStartComesAtTheFirstPassOfStartsAfterSomethingLetsItStart) {
+    // "early" is made first and cannot start; "opener", made second, or the test between frames lets it.
+    using Log = std::vector<std::string>;
+    using Act = std::function<void(Recorder& early, Recorder& opener)>;
+    struct Case {
+        const char* name;
+        Act hold;     // in the builder
+        Act arm;      // before the first frame
+        Act between;  // between the two frames
+        Log firstFrame;
+        Log secondFrame;
+    };
+    const Act none = [](Recorder&, Recorder&) {};
+    const Act hide = [](Recorder& e, Recorder&) { e.gameObject().setActive(false); };
+    const Log waits = {"opener.start", "opener.update"};
+    const Log startsNow = {"early.start", "early.update", "opener.update"};
+    const Case cases[] = {
+        {"disabled, enabled between frames", [](Recorder& e, Recorder&) { e.setEnabled(false); }, none,
+         [](Recorder& e, Recorder&) { e.setEnabled(true); }, waits, startsNow},
+        {"under a hidden parent, moved to the top",
+         [](Recorder& e, Recorder&) {
+             GameObject& parent = e.gameObject().world().createObject("parent");
+             parent.setActive(false);
+             e.gameObject().setParent(&parent);
+         },
+         none, [](Recorder& e, Recorder&) { e.gameObject().setParent(nullptr); }, waits, startsNow},
+        {"hidden, shown by a later object's start", hide,
+         [](Recorder& e, Recorder& o) { o.onStart = [&e](Recorder&) { e.gameObject().setActive(true); }; }, none,
+         {"opener.start", "early.start", "early.update", "opener.update"}, {"early.update", "opener.update"}},
+        {"hidden, shown by an update", hide,
+         [](Recorder& e, Recorder& o) { o.onUpdate = [&e](Recorder&) { e.gameObject().setActive(true); }; }, none,
+         waits, startsNow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = std::make_unique<Engine>(EngineConfig{.headless = true});
+        Recorder* early = nullptr;
+        Recorder* opener = nullptr;
+        e->registerScene("A", [&](World& w) {
+            early = &addRecorder(w, "early");
+            opener = &addRecorder(w, "opener");
+            c.hold(*early, *opener);
+        });
+        e->loadSceneNow("A");
+        c.arm(*early, *opener);
+        g_log.clear();
+        e->runFrame(1.0f / 60.0f);
+        EXPECT_EQ(g_log, c.firstFrame);
+        opener->onUpdate = nullptr;
+        c.between(*early, *opener);
+        g_log.clear();
+        e->runFrame(1.0f / 60.0f);
+        EXPECT_EQ(g_log, c.secondFrame);
+    }
+}
+
+TEST_F(LifecycleTest, UpdatesGoInCreationOrderWhateverOrderTheComponentsStartedIn) {
+    // "first" starts a frame late (hidden), "third" adds a component to "first" during its update: from then
+    // on every frame updates the objects by age and each object's components in the order they were added.
+    engine->registerScene("A", [](World& w) {
+        Recorder& first = addRecorder(w, "first");
+        first.gameObject().setActive(false);
+        addRecorder(w, "second").onUpdate = [&first](Recorder&) { first.gameObject().setActive(true); };
+        addRecorder(w, "third").onUpdate = [&first](Recorder& self) {
+            if (self.value++ == 0) first.gameObject().addComponent<Recorder>().label = "first+";
+        };
+    });
+    engine->loadSceneNow("A");
+    frame();
+    frame();
+    g_log.clear();
+    frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"first.update", "first+.update", "second.update", "third.update"}));
+}
+
+TEST_F(LifecycleTest, EachHookGoesToEveryComponentThatOverridesItWhateverItsNeighboursDo) {
+    struct Steps : Component {
+        int steps = 0;
+        void fixedUpdate() override { ++steps; }
+    };
+    struct Frames : Component {
+        int frames = 0;
+        void update() override { ++frames; }
+    };
+    std::vector<Steps*> steps;
+    std::vector<Frames*> frames;
+    engine->registerScene("A", [&](World& w) {
+        // Mixed on one object and across objects, with components that do neither between them.
+        GameObject& shared = w.createObject("shared");
+        for (int i = 0; i < 3; ++i) {
+            shared.addComponent<Component>();
+            steps.push_back(&shared.addComponent<Steps>());
+            frames.push_back(&shared.addComponent<Frames>());
+            w.createObject("idle").addComponent<Component>();
+            frames.push_back(&w.createObject("own").addComponent<Frames>());
+        }
+    });
+    engine->loadSceneNow("A");
+    frames[1]->setEnabled(false);
+    for (int i = 0; i < 60; ++i) frame();  // one second: 50 physics steps
+    frames[1]->setEnabled(true);
+    frame();
+    for (const Steps* s : steps) EXPECT_EQ(s->steps, 50);
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i]->frames, i == 1 ? 1 : 61) << i;
+}
+
+TEST_F(LifecycleTest, AnObjectHiddenDisabledOrEndedByAnEarlierHookIsSkippedForTheRestOfThePass) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, Recorder& victim)> act;  // by "actor", whose update comes first
+        std::vector<std::string> frame;
+    };
+    const Case cases[] = {
+        {"hidden", [](Engine&, Recorder& v) { v.gameObject().setActive(false); }, {"actor.update"}},
+        {"one component disabled", [](Engine&, Recorder& v) { v.setEnabled(false); },
+         {"actor.update", "victim2.update"}},
+        {"destroyed (at the end of the frame)", [](Engine& e, Recorder& v) { e.world().destroy(v.gameObject()); },
+         {"actor.update", "victim.update", "victim2.update", "victim.destroy", "victim2.destroy"}},
+        {"scene replaced at once", [](Engine& e, Recorder&) { e.loadSceneNow("B"); },
+         {"actor.update", "actor.destroy", "victim.destroy", "victim2.destroy", "next.awake:0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = std::make_unique<Engine>(EngineConfig{.headless = true});
+        e->registerScene("A", [&](World& w) {
+            Recorder& actor = addRecorder(w, "actor");
+            Recorder& victim = addRecorder(w, "victim");
+            victim.gameObject().addComponent<Recorder>().label = "victim2";
+            actor.onUpdate = [&c, &e, &victim](Recorder& self) {
+                if (self.value++ == 1) c.act(*e, victim);
+            };
+        });
+        e->registerScene("B", [](World& w) { addRecorder(w, "next"); });
+        e->loadSceneNow("A");
+        e->runFrame(1.0f / 60.0f);  // the starts
+        g_log.clear();
+        e->runFrame(1.0f / 60.0f);
+        EXPECT_EQ(g_log, c.frame);
+    }
+}
+
+TEST_F(LifecycleTest, FindAllFollowsTheTreeAsObjectsAndComponentsComeGoAndMove) {
+    auto labels = [](World& w) {
+        std::vector<std::string> out;
+        for (const Recorder* r : w.findAll<Recorder>()) out.push_back(r->label);
+        return out;
+    };
+    using Labels = std::vector<std::string>;
+    World w;
+    Recorder& a = addRecorder(w, "a");
+    Recorder& b = addRecorder(w, "b");
+    EXPECT_EQ(labels(w), (Labels{"a", "b"}));
+    b.gameObject().addComponent<Recorder>().label = "b2";
+    EXPECT_EQ(labels(w), (Labels{"a", "b", "b2"}));
+    a.gameObject().setParent(&b.gameObject());
+    EXPECT_EQ(labels(w), (Labels{"b", "b2", "a"})) << "depth first from the roots";
+    w.createObject("c", &b.gameObject()).addComponent<Recorder>().label = "c";
+    EXPECT_EQ(labels(w), (Labels{"b", "b2", "a", "c"}));
+    w.destroy(a.gameObject());
+    w.endOfFrame(0.0, false);
+    EXPECT_EQ(labels(w), (Labels{"b", "b2", "c"}));
+    int visits = 0;
+    w.forEachComponent<Recorder>([&](Recorder& r) {
+        ++visits;
+        if (r.label == "b") w.createObject("late").addComponent<Recorder>().label = "late";
+    });
+    EXPECT_EQ(visits, 3) << "a walk covers what was there when it began";
+    EXPECT_EQ(labels(w), (Labels{"b", "b2", "c", "late"}));
 }
 
 TEST_F(LifecycleTest, DestructionTakesEffectAtTheEndOfTheFrameAndHandlesReadEmpty) {

@@ -36,6 +36,7 @@ void BotFixture::seedMatch(const BotMatch& match) {
 BotMatchResult BotFixture::play(const BotMatch& match, double cap) {
     seedMatch(match);
     engine::Random::seed(match.seed);
+    PlayerBot::seed(match.seed);
     build();
     const double start = engine->time();
     BotMatchResult result;

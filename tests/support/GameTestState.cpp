@@ -8,6 +8,7 @@
 #include "frontend/TutorialManager.h"
 #include "match/CharacterSounds.h"
 #include "match/GameManager.h"
+#include "replay/ReplayArchive.h"
 
 namespace gametest {
 
@@ -20,6 +21,7 @@ void resetClassWideState() {
     CharacterSounds::showpop = false;
     TutorialManager::tutorialCompleted = true;
     engine::Random::setSource({});
+    ReplayArchive::close();
 }
 
 bool open(DataDir& dir, const std::string& prefix) {
