@@ -3,16 +3,11 @@
 #include "data/StoredKeys.h"
 #include "server/ReplayEngine.h"
 
-#if __has_include("replay/Resimulation.h")
 #include "replay/Replay.h"
 #include "replay/Resimulation.h"
-#define ZANFRAY_SERVER_HAS_REPLAYS 1
-#endif
 
 namespace server {
 namespace {
-
-#ifdef ZANFRAY_SERVER_HAS_REPLAYS
 
 // The stored keys from which an arcade fight's start-up takes its fighters and its place on the ladder
 // (and so the computer's level), with the values the header claims for them.
@@ -65,12 +60,9 @@ replay::Replay withClaimedSetUp(replay::Replay r) {
     return r;
 }
 
-#endif
-
 class GameReplayEngine : public ReplayEngine {
 public:
     std::optional<FightHeader> read(std::span<const std::uint8_t> file, std::string& error) override {
-#ifdef ZANFRAY_SERVER_HAS_REPLAYS
         std::optional<replay::Replay> r = replay::decode(file, &error);
         if (!r) return std::nullopt;
         if (!setUpAgrees(*r)) {
@@ -78,23 +70,15 @@ public:
             return std::nullopt;
         }
         return FightHeader{r->mode, r->fighter, r->opponent, r->background, r->fightKey, r->winner, r->time};
-#else
-        error = "replays cannot be checked by this build";
-        return std::nullopt;
-#endif
     }
 
     FightReplay play(std::span<const std::uint8_t> file) override {
         std::lock_guard lock(engineMutex());
-#ifdef ZANFRAY_SERVER_HAS_REPLAYS
         std::string error;
         std::optional<replay::Replay> r = replay::decode(file, &error);
         if (!r) return FightReplay{false, {}, 0.0f, error};
         const replay::Outcome o = replay::resimulate(withClaimedSetUp(std::move(*r)));
         return FightReplay{o.finished, o.winner, o.time, o.error};
-#else
-        return FightReplay{false, {}, 0.0f, "replays cannot be played by this build"};
-#endif
     }
 
 private:

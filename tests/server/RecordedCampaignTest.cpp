@@ -2,7 +2,6 @@
 // refused, and two real server processes on one database post them.
 #include <gtest/gtest.h>
 
-#if __has_include("replay/Replay.h")
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -203,9 +202,3 @@ TEST_P(RecordedCampaignServers, APostToOneProcessIsVerifiedByAnotherAndCannotBeP
 INSTANTIATE_TEST_SUITE_P(Databases, RecordedCampaignServers, ::testing::Values("sqlite", "postgres"), databaseName);
 
 }  // namespace
-
-#else
-
-TEST(RecordedCampaign, NeedsTheGamesReplays) { GTEST_SKIP() << "this build has no replay files"; }
-
-#endif
