@@ -80,8 +80,12 @@ void ServicesServer::run() {
     if (m_http) m_http->listen_after_bind();
 }
 
-void ServicesServer::stop() {
+void ServicesServer::stopListening() {
     if (m_http) m_http->stop();
+}
+
+void ServicesServer::stop() {
+    stopListening();
     if (m_worker) m_worker->stop();
 }
 

@@ -29,7 +29,9 @@ public:
     int port() const { return m_port; }
     /// Serves until `stop`.
     void run();
-    /// Stops serving (from any thread) and finishes the job in hand.
+    /// Ends `run` (from any thread, a signal's included); the verifier goes on.
+    void stopListening();
+    /// Stops serving and finishes the job in hand (from any thread, more than one at once).
     void stop();
     Storage& storage() { return *m_storage; }
 

@@ -117,15 +117,16 @@ int serve(const std::vector<std::string>& args) {
               << ":" << services.port() << "/v1/ (database: "
               << (where.find("://") == std::string::npos ? where : std::string("PostgreSQL"))
               << (options->verify ? "" : "; not verifying") << ")" << std::endl;
+    // The signal only ends the listening; the verifier is stopped here, after it.
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&signals, &signal);
-        services.stop();
+        services.stopListening();
     });
     services.run();
-    services.stop();
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
+    services.stop();
     return 0;
 }
 
