@@ -11,7 +11,13 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <sstream>
+#include <string_view>
+
+#include "engine/DetMath.h"
 #endif
 
 #include "app/CommandLine.h"
@@ -140,6 +146,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zanfray_place(const char* name) {
 /// no game runs.
 extern "C" EMSCRIPTEN_KEEPALIVE double zanfray_game_time() {
     return g_browserEngine ? g_browserEngine->time() : -1.0;
+}
+
+/// For the browser tests: the deterministic math on float bits, to hold against the desktop's pinned table.
+/// `function` is sin, cos, atan2 (y, x), exp or fmod (x, y); an unknown name gives the bits of a NaN.
+extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t zanfray_det_math(const char* function, std::uint32_t a,
+                                                               std::uint32_t b) {
+    float x, y, r = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    const std::string_view f = function ? function : "";
+    if (f == "sin") r = engine::DetMath::sin(x);
+    if (f == "cos") r = engine::DetMath::cos(x);
+    if (f == "atan2") r = engine::DetMath::atan2(x, y);
+    if (f == "exp") r = engine::DetMath::exp(x);
+    if (f == "fmod") r = engine::DetMath::fmod(x, y);
+    std::uint32_t bits;
+    std::memcpy(&bits, &r, sizeof bits);
+    return bits;
 }
 #endif
 

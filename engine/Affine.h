@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/DetMath.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -12,8 +13,8 @@ struct Affine2 {
 
     /// Translation, then rotation (degrees, counter-clockwise), then scale (applied first to points).
     static Affine2 trs(Vec2 t, float rotDeg, Vec2 s) {
-        const float r = degToRad(rotDeg);
-        const float cs = std::cos(r), sn = std::sin(r);
+        float sn, cs;
+        DetMath::sinCos(degToRad(rotDeg), sn, cs);
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
     }
     Affine2 operator*(const Affine2& o) const {
@@ -31,7 +32,7 @@ struct Affine2 {
     }
     Vec2 translation() const { return {tx, ty}; }
     /// Rotation of the transformed x axis, degrees.
-    float rotationDeg() const { return radToDeg(std::atan2(b, a)); }
+    float rotationDeg() const { return radToDeg(DetMath::atan2(b, a)); }
     Vec2 scale() const {
         const float sx = std::sqrt(a * a + b * b);
         const float sy = std::sqrt(c * c + d * d);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/DetMath.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ unsigned g_transformCounter = 1;
 
 float flipOf(float degrees) {
     // Rotations about x or y only mirror in 2D: 180 degrees turns the axis over.
-    const float c = std::cos(degToRad(degrees));
+    const float c = DetMath::cos(degToRad(degrees));
     return std::fabs(c) < 1e-6f ? 0.0f : c;
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include "data/StoredKeys.h"
 #include "engine/ContentList.h"
 #include "engine/ContentPreparer.h"
+#include "engine/DetMath.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -69,7 +70,7 @@ int GameManager::getFightNumber(int player) const {
 
 std::string GameManager::clockText(float seconds) {
     const int minutes = static_cast<int>(seconds) / 60;
-    const float rest = std::fmod(seconds, 60.0f);
+    const float rest = engine::DetMath::fmod(seconds, 60.0f);
     char text[48];
     std::snprintf(text, sizeof text, "%d:%.2f", minutes, static_cast<double>(rest));
     return text;

@@ -6,7 +6,7 @@ set(ZANFRAY_WEB_PREFIX "${CMAKE_BINARY_DIR}/libs/prefix" CACHE PATH "Where web/b
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
-foreach(lib SDL2 SDL2_ttf freetype SDL2_mixer SDL2_image box2d sqlite3)
+foreach(lib SDL2 SDL2_ttf freetype SDL2_mixer SDL2_image sqlite3)
   if(NOT EXISTS "${ZANFRAY_WEB_PREFIX}/lib/lib${lib}.a")
     message(FATAL_ERROR "lib${lib}.a is not in ${ZANFRAY_WEB_PREFIX}/lib: run web/build-libs.sh ${CMAKE_BINARY_DIR}")
   endif()
@@ -19,8 +19,7 @@ target_include_directories(zanfray_web_libs SYSTEM INTERFACE
 target_link_libraries(zanfray_web_libs INTERFACE
   "${ZANFRAY_WEB_PREFIX}/lib/libSDL2_ttf.a" "${ZANFRAY_WEB_PREFIX}/lib/libfreetype.a"
   "${ZANFRAY_WEB_PREFIX}/lib/libSDL2_mixer.a" "${ZANFRAY_WEB_PREFIX}/lib/libSDL2_image.a"
-  "${ZANFRAY_WEB_PREFIX}/lib/libSDL2.a" "${ZANFRAY_WEB_PREFIX}/lib/libbox2d.a"
-  "${ZANFRAY_WEB_PREFIX}/lib/libsqlite3.a")
+  "${ZANFRAY_WEB_PREFIX}/lib/libSDL2.a" "${ZANFRAY_WEB_PREFIX}/lib/libsqlite3.a")
 # The Ogg Vorbis decoder is the single-file stb_vorbis of Debian's libstb-dev, compiled into the engine;
 # only its folder is exposed, never the host's /usr/include.
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/stb-include")

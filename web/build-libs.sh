@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links (SDL2, SDL2_ttf with FreeType, SDL2_mixer, SDL2_image, Box2D,
-# SQLite) from Debian's source packages with Debian's emscripten, into <build>/libs/prefix.
+# Builds the libraries the browser build links (SDL2, SDL2_ttf with FreeType, SDL2_mixer, SDL2_image, SQLite)
+# from Debian's source packages with Debian's emscripten, into <build>/libs/prefix. Box2D is not among them:
+# both builds compile it with the game (box2d/Box2D.cmake), so its float results are the same on both.
 #   web/build-libs.sh [build-dir]      (default: build-web)
 # The machine's own apt configuration is left alone: the source entries are made from its configured
 # Debian sources in a private list, and apt's lists and cache live under <build>/libs/apt. A library whose
@@ -11,71 +12,18 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-web}")"
 libs="$build/libs"
 prefix="$libs/prefix"
-src="$libs/src"
-aptdir="$libs/apt"
 jobs="$(nproc)"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
-for tool in emcc emcmake emar cmake tclsh dpkg-source apt-get; do
+for tool in emcc emcmake emar cmake tclsh; do
     command -v "$tool" >/dev/null 2>&1 || { echo "build-libs: $tool is missing (see packages.txt)" >&2; exit 1; }
 done
-mkdir -p "$prefix/lib" "$prefix/include" "$src" "$aptdir/lists/partial" "$aptdir/cache/archives/partial" \
-    "$aptdir/sources.list.d"
+mkdir -p "$prefix/lib" "$prefix/include"
 
 log() { echo "build-libs: $*"; }
 
-# --- private deb-src entries made from the machine's enabled Debian sources ---
-apt_opts=(-o "Dir::Etc::SourceList=$aptdir/sources.list" -o "Dir::Etc::SourceParts=$aptdir/sources.list.d"
-          -o "Dir::State::Lists=$aptdir/lists" -o "Dir::Cache=$aptdir/cache"
-          -o "Dir::State::status=/var/lib/dpkg/status" -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
-
-make_sources() {
-    : >"$aptdir/sources.list"
-    local out="$aptdir/sources.list.d/debian-src.sources"
-    : >"$out"
-    local f
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        # Keep Debian's own archive stanzas only; every "Types: deb" becomes "Types: deb-src".
-        awk 'BEGIN { RS=""; ORS="\n\n" } /URIs:[^\n]*debian/ { gsub(/Types:[^\n]*/, "Types: deb-src"); print }' \
-            "$f" >>"$out"
-    done
-    if [ -f /etc/apt/sources.list ]; then
-        grep -E '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list | grep debian |
-            sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' >>"$aptdir/sources.list" || true
-    fi
-    for f in /etc/apt/sources.list.d/*.list; do
-        [ -f "$f" ] || continue
-        grep -E '^[[:space:]]*deb[[:space:]]' "$f" | grep debian |
-            sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' >>"$aptdir/sources.list" || true
-    done
-    if [ ! -s "$out" ] && [ ! -s "$aptdir/sources.list" ]; then
-        echo "build-libs: no Debian sources are configured on this machine" >&2
-        exit 1
-    fi
-}
-
-fetched=0
-fetch_source() {  # fetch_source PACKAGE -> prints the unpacked directory
-    local pkg="$1"
-    local dir
-    dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "${pkg}-[0-9]*" | head -n1)"
-    if [ -z "$dir" ]; then
-        if [ "$fetched" = 0 ]; then
-            make_sources
-            apt-get "${apt_opts[@]}" -qq update >&2
-            fetched=1
-        fi
-        (cd "$src" && apt-get "${apt_opts[@]}" -qq source --download-only "$pkg" >&2)
-        local dsc
-        dsc="$(ls -t "$src"/"${pkg}"_*.dsc | head -n1)"
-        (cd "$src" && dpkg-source --no-check -x "$(basename "$dsc")" >"$libs/$pkg.unpack.log" 2>&1) ||
-            { cat "$libs/$pkg.unpack.log" >&2; exit 1; }
-        dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "${pkg}-[0-9]*" | head -n1)"
-    fi
-    [ -n "$dir" ] || { echo "build-libs: cannot unpack $pkg" >&2; exit 1; }
-    echo "$dir"
-}
+# fetch_source PACKAGE: the unpacked Debian source package (tools/debian-source.sh).
+source "$root/tools/debian-source.sh"
 
 cmake_lib() {  # cmake_lib SOURCE-DIR NAME cmake-args...
     local dir="$1" name="$2"
@@ -92,7 +40,7 @@ cmake_lib() {  # cmake_lib SOURCE-DIR NAME cmake-args...
 have() { [ -f "$prefix/lib/$1" ]; }
 
 # Configuring under emscripten is slow (each check compiles and links), so libraries that do not depend on
-# each other are configured and built side by side: first SDL2, FreeType, Box2D and SQLite, then the SDL
+# each other are configured and built side by side: first SDL2, FreeType and SQLite, then the SDL
 # add-ons. Each one's output goes to its log under <build>/libs.
 build_sdl2() {
     cmake_lib "$(fetch_source libsdl2)" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
@@ -100,10 +48,6 @@ build_sdl2() {
 build_freetype() {
     cmake_lib "$(fetch_source freetype)" freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-}
-build_box2d() {
-    cmake_lib "$(fetch_source box2d)" box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
-        -DBOX2D_BUILD_DOCS=OFF
 }
 build_sqlite() {
     local dir amal="$libs/build/sqlite3"
@@ -155,11 +99,13 @@ run_group() {  # run_group "library-file builder" ...
     [ "$failed" = 0 ] || exit 1
 }
 
+# A Box2D of an earlier version of this script must not shadow the one built with the game.
+rm -rf "$prefix/include/box2d" "$prefix/lib/libbox2d.a" "$prefix/lib/cmake/box2d"
 # The sources are fetched first, one at a time (apt's lists and cache are shared).
-if ! { have libSDL2.a && have libfreetype.a && have libbox2d.a && have libsqlite3.a && have libSDL2_ttf.a &&
+if ! { have libSDL2.a && have libfreetype.a && have libsqlite3.a && have libSDL2_ttf.a &&
         have libSDL2_mixer.a && have libSDL2_image.a; }; then
-    for pkg in libsdl2 freetype box2d sqlite3 libsdl2-ttf libsdl2-mixer libsdl2-image; do fetch_source "$pkg" >/dev/null; done
+    for pkg in libsdl2 freetype sqlite3 libsdl2-ttf libsdl2-mixer libsdl2-image; do fetch_source "$pkg" >/dev/null; done
 fi
-run_group "libSDL2.a build_sdl2" "libfreetype.a build_freetype" "libbox2d.a build_box2d" "libsqlite3.a build_sqlite"
+run_group "libSDL2.a build_sdl2" "libfreetype.a build_freetype" "libsqlite3.a build_sqlite"
 run_group "libSDL2_ttf.a build_sdl2_ttf" "libSDL2_mixer.a build_sdl2_mixer" "libSDL2_image.a build_sdl2_image"
 log "libraries ready in $prefix"

@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "content/fighters/PoseChannels.h"
+#include "engine/DetMath.h"
 
 namespace content {
 
 namespace {
 
 Vec2 rot(float deg, Vec2 v) {
-    const float r = engine::degToRad(deg);
-    const float c = std::cos(r), s = std::sin(r);
+    float s, c;
+    engine::DetMath::sinCos(engine::degToRad(deg), s, c);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "content/fighters/PoseChannels.h"
+#include "engine/DetMath.h"
 
 namespace content {
 
@@ -40,7 +41,8 @@ PuppetClip fromKeyPoses(std::string_view name, float length, bool loop, const st
     for (auto& [ch, cc] : byName)
         for (const auto& k : keys) cc.keys.push_back({k.t, k.pose.get(ch, restValue(ch)), k.ease});
     for (auto& [_, cc] : byName) c.channels.push_back(std::move(cc));
-    std::sort(events.begin(), events.end(), [](const ClipEvent& a, const ClipEvent& b) { return a.t < b.t; });
+    // Stable: events at the same moment keep their written order on every standard library.
+    std::stable_sort(events.begin(), events.end(), [](const ClipEvent& a, const ClipEvent& b) { return a.t < b.t; });
     c.events = std::move(events);
     return c;
 }
@@ -213,7 +215,7 @@ float ClipChannel::sample(float t) const {
 }
 
 Pose PuppetClip::sample(float t) const {
-    if (loop && length > 0) t = std::fmod(std::fmod(t, length) + length, length);
+    if (loop && length > 0) t = engine::DetMath::fmod(engine::DetMath::fmod(t, length) + length, length);
     else t = std::clamp(t, 0.0f, length);
     Pose p;
     for (const auto& c : channels) p.values[c.channel] = c.sample(t);
