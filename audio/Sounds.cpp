@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/sound/SynthCatalogue.h"
+#include "content/sound/SynthPrefetch.h"
 #include "data/SettingsStore.h"
 #include "data/StoredKeys.h"
 #include "engine/ContentList.h"
@@ -29,6 +30,7 @@ engine::ClipRef Sounds::clipByName(const std::string& field) const {
     if (field == "specialme") return specialme;
     if (field == "specialai") return specialai;
     if (field == "lose") return lose;
+    if (field == "results") return results;
     return nullptr;
 }
 
@@ -47,6 +49,8 @@ void Sounds::collectContent(engine::ContentList& out) const {
     out.add(specialme);
     out.add(specialai);
     out.add(lose);
+    // Made on a worker of its own while the match runs (not waited for by the load).
+    out.add(results);
 }
 
 void Sounds::fillWithSynthesizedClips() {
@@ -65,4 +69,8 @@ void Sounds::fillWithSynthesizedClips() {
     specialme = SynthCatalogue::clip("specialme");
     specialai = SynthCatalogue::clip("specialai");
     lose = SynthCatalogue::clip("lose");
+    // One clip for the process: made once, from the first fight on, beside the play.
+    static const engine::ClipRef* resultsLoop =
+        new engine::ClipRef(content::SynthPrefetch::clip("results", "results"));
+    results = *resultsLoop;
 }

@@ -28,6 +28,8 @@ public:
     engine::ClipRef specialme;
     engine::ClipRef specialai;
     engine::ClipRef lose;
+    /// The quiet loop under the end panels once the end clip is over.
+    engine::ClipRef results;
 
     /// Load time: takes `instance` when it is empty or its bank has ended; otherwise leaves it.
     void awake() override;

@@ -13,8 +13,9 @@
 #include <vector>
 
 #if defined(__linux__)
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -59,6 +60,9 @@ struct Job {
 
 constexpr int kMaxAheadThreads = 2;
 
+// Set on a thread drawing ahead: the flag that cancels its picture.
+thread_local const std::atomic<bool>* t_cancelled = nullptr;
+
 // The pictures queued ahead of need and the threads drawing them. A prepare() holds the queue (`held`) so
 // the threads start nothing new while its own workers run.
 struct Ahead {
@@ -70,6 +74,7 @@ struct Ahead {
     int busy = 0;     // pictures being drawn now
     int held = 0;
     bool stopping = false;
+    std::atomic<bool> cancelled{false};  // the pictures being drawn end at their next step
 
     ~Ahead() { stop(); }
 
@@ -78,6 +83,7 @@ struct Ahead {
         {
             std::lock_guard lock(mutex);
             stopping = true;
+            cancelled = true;
             queue.clear();
             joining.swap(threads);
         }
@@ -85,14 +91,16 @@ struct Ahead {
         for (std::thread& t : joining) t.join();
         std::lock_guard lock(mutex);
         stopping = false;
+        cancelled = false;
     }
 
     void work() {
 #if defined(__linux__)
-        // Only idle cores draw ahead: the frames being shown and a load's own workers always come first.
-        sched_param idle{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        // The lowest share of a busy core: the frames being shown and a load's own workers come first. Not
+        // SCHED_IDLE, which a busy machine may never run: a stop would then wait for a cancelled picture.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
 #endif
+        t_cancelled = &cancelled;
         std::unique_lock lock(mutex);
         for (;;) {
             changed.wait(lock, [&] { return stopping || (held == 0 && !queue.empty()) || queue.empty(); });
@@ -101,7 +109,11 @@ struct Ahead {
             queue.pop_front();
             ++busy;
             lock.unlock();
-            sprite->prepare();
+            try {
+                sprite->prepare();
+            } catch (const DrawingCancelled&) {
+                // Left undrawn: whoever needs it later draws it again.
+            }
             sprite.reset();
             lock.lock();
             --busy;
@@ -295,6 +307,10 @@ void ContentPreparer::finishAhead() {
 }
 
 void ContentPreparer::stopAhead() { ahead().stop(); }
+
+void ContentPreparer::checkCancelled() {
+    if (t_cancelled && t_cancelled->load(std::memory_order_relaxed)) throw DrawingCancelled{};
+}
 
 void ContentPreparer::cancelAhead() {
     Ahead& a = ahead();

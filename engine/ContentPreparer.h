@@ -10,6 +10,9 @@ class ContentList;
 class GameObject;
 class World;
 
+/// Thrown by ContentPreparer::checkCancelled() to end a picture drawn ahead that nobody will see.
+struct DrawingCancelled {};
+
 /// What one preparing made.
 struct PrepareStats {
     std::size_t sprites = 0;   ///< pictures drawn (those made before are not counted)
@@ -60,8 +63,12 @@ public:
     static std::size_t aheadPending();
     /// Blocks until the queue ahead is drawn (tests, benchmarks).
     static void finishAhead();
-    /// Drops what is queued ahead and joins its threads (the engine's shutdown).
+    /// Drops what is queued ahead, cancels the pictures being drawn ahead (they stay undrawn and are drawn
+    /// again when needed) and joins its threads (the engine's shutdown): it never waits for a whole picture.
     static void stopAhead();
+    /// For a long drawing, between its steps: on a thread drawing ahead while stopAhead() runs it throws
+    /// DrawingCancelled, which that thread catches; anywhere else it does nothing.
+    static void checkCancelled();
     /// Drops what is queued ahead and not started yet; the threads end on their own.
     static void cancelAhead();
 };

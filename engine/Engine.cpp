@@ -48,7 +48,8 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-    ContentPreparer::stopAhead();  // its threads draw pictures this engine's scenes hold
+    if (m_window) SDL_HideWindow(m_window);  // the player asked to leave: the rest is unseen
+    ContentPreparer::stopAhead();  // its threads draw pictures this engine's scenes hold; cancelled, not waited for
     Movie::stop();  // its picture lives on this engine's renderer
     m_world->clear();
     m_ctx.reset();

@@ -8,6 +8,7 @@
 #include "engine/Trace.h"
 #include "frontend/TutorialManager.h"
 #include "match/GameManager.h"
+#include "match/OpeningCue.h"
 
 bool CharacterSounds::idle() const { return !player || !player->isPlaying(); }
 
@@ -20,10 +21,18 @@ void CharacterSounds::play(const std::vector<engine::ClipRef>& lines, int fighte
     GameUtils::playSound(lines[static_cast<size_t>(fighter)], player);
 }
 
-// The fight begins; traced once per match.
+// The first opening line, under the two names.
+void CharacterSounds::openingLines() {
+    play(charstart, charfighter);
+    firstcharsound = false;
+    if (OpeningCue* c = cue.get()) c->showNames(charfighter, charoponent);
+}
+
+// The fight begins, with its cue in the same frame; traced once per match.
 void CharacterSounds::beginFight() {
     if (gamestarts) return;
     gamestarts = true;
+    if (OpeningCue* c = cue.get()) c->showFight();
     engine::Trace::event("match", {{"phase", "start"}});
 }
 
@@ -42,8 +51,7 @@ void CharacterSounds::start() {
     GameManager::matchFighters(SettingsStore::GetString(StoredKeys::arcadeOrNormal), charfighter, charoponent);
     if (!tutorialCompleted) return;
     if (volumeoffon == StoredKeys::on) {
-        play(charstart, charfighter);
-        firstcharsound = false;
+        openingLines();
     } else {
         beginFight();
     }
@@ -57,10 +65,7 @@ void CharacterSounds::update() {
         beginFight();
         return;
     }
-    if (idle() && !startedloop && firstcharsound) {
-        play(charstart, charfighter);
-        firstcharsound = false;
-    }
+    if (idle() && !startedloop && firstcharsound) openingLines();
     if (idle() && !startedloop && !firstcharsound) {
         play(charstart, charoponent);
         startedloop = true;

@@ -5,6 +5,9 @@
 
 #include "engine/Audio.h"
 #include "engine/Component.h"
+#include "engine/Handle.h"
+
+class OpeningCue;
 
 /// The match's opening and closing voice lines; its flags gate the fight and the end panel.
 /// Each line waits for the one before it to end on the object's own source.
@@ -25,6 +28,8 @@ public:
     std::string volumeoffon;
     bool tutorialCompleted = false;
     bool firstcharsound = true;
+    /// What the opening shows: the names while the opening lines play, FIGHT! as the fight begins.
+    engine::Ref<OpeningCue> cue;
 
     /// First activation (after the tutorial decided at load time): resets the flags, reads the fighters and
     /// the sound setting, and opens the sequence unless a tutorial is pending.
@@ -35,5 +40,6 @@ public:
 private:
     bool idle() const;
     void play(const std::vector<engine::ClipRef>& lines, int fighter);
+    void openingLines();
     void beginFight();
 };

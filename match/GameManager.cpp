@@ -127,6 +127,7 @@ void GameManager::start() {
     ArcadeOrNormal = SettingsStore::GetString(StoredKeys::arcadeOrNormal);
     winner = "none";
     m_endTraced = false;
+    m_resultsMusic = false;
     m_interruptionsSeen = engine::Device::interruptions();
     // Any other stored mode plays as a Normal match, so the match still ends on a panel.
     if (ArcadeOrNormal != StoredKeys::arcade && ArcadeOrNormal != StoredKeys::normal) {
@@ -218,6 +219,11 @@ void GameManager::update() {
     }
     // 2
     if (gameEnd && !completefight) endOfMatch();
+    // After the end clip, the end panels wait over a quiet loop rather than in silence.
+    if (completefight && !m_resultsMusic && volumeoffon == StoredKeys::on && audioPl && !audioPl->isPlaying()) {
+        if (Sounds* bank = Sounds::instance.get()) GameUtils::playSoundBackGround(bank->results, audioPl);
+        m_resultsMusic = true;
+    }
     // 3
     if (!gameEnd && !pause && CharacterSounds::gamestarts) counttime();
     // 4

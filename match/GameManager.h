@@ -132,5 +132,6 @@ private:
     void fightIndices(int& p, int& o) const;
 
     bool m_endTraced = false;
+    bool m_resultsMusic = false;  // the end panels' loop has been started
     unsigned m_interruptionsSeen = 0;  ///< Device::interruptions() as of the last frame
 };

@@ -36,6 +36,7 @@
 #include "match/HealthManager.h"
 #include "match/MatchHud.h"
 #include "match/MatchKeyboard.h"
+#include "match/OpeningCue.h"
 #include "match/TouchControls.h"
 #include "match/TouchLayout.h"
 #include "ui/Call.h"
@@ -62,6 +63,27 @@ using ui::panel;
 using ui::stretch;
 using ui::textButton;
 using ui::withAlpha;
+
+// The opening's look over the arena, under the gauges: both names and the versus mark, then FIGHT!.
+OpeningCue& openingCue(World& world, GameObject& canvas) {
+    GameObject& names = ui::object(world, "openingNames", canvas, at({0.5f, 1.0f}, {0, -370}, {1700, 200}));
+    const auto name = [&](const std::string& id, float x) {
+        GameObject& o = ui::object(world, id, names, at({0.5f, 0.5f}, {x, 0}, {640, 140}));
+        return engine::Ref<engine::Text>(addText(o, "", 104, true));
+    };
+    auto& cue = world.createObject("OpeningCue").addComponent<OpeningCue>();
+    cue.playerName = name("openingPlayerName", -470);
+    cue.opponentName = name("openingOpponentName", 470);
+    addText(ui::object(world, "openingVersus", names, at({0.5f, 0.5f}, {0, 0}, {260, 200})), "VS", 150, true,
+            UiPalette::accent);
+    names.setActive(false);
+    GameObject& fight = ui::object(world, "openingFight", canvas, at({0.5f, 0.5f}, {0, 170}, {1200, 260}));
+    addText(fight, "FIGHT!", 220, true, UiPalette::accent);
+    fight.setActive(false);
+    cue.names = engine::Handle(names);
+    cue.fight = engine::Handle(fight);
+    return cue;
+}
 
 // The result's words under an end panel's picture, following the picture shown.
 void resultCaption(World& world, const std::string& name, GameObject& card, GameObject& picture) {
@@ -205,7 +227,8 @@ void GameScene::build(World& world) {
 
     GameObject& voicesObject = world.createObject("CharacterSounds");
     voicesObject.addComponent<engine::AudioSource>();
-    fillVoices(voicesObject.addComponent<CharacterSounds>());
+    auto& voices = voicesObject.addComponent<CharacterSounds>();
+    fillVoices(voices);
 
     world.createObject("Borders").addComponent<Borders>();
 
@@ -216,6 +239,7 @@ void GameScene::build(World& world) {
     canvas.addComponent<engine::Canvas>();
 
     const MatchHud hud = MatchHud::build(world, canvas);
+    voices.cue = engine::Ref<OpeningCue>(openingCue(world, canvas));
 
     const auto call = [gmRef](void (GameManager::*handler)()) { return ui::call(gmRef, handler); };
 

@@ -3,7 +3,8 @@
 # Needs espeak-ng and sox with its Ogg Vorbis format (Debian packages espeak-ng, sox, libsox-fmt-base;
 # asset generation only, the game never runs them).
 # Output: 22050 Hz mono Ogg Vorbis (quality 3, small enough for the web page's download), about -3 dBFS
-# peak, 1-3 s; the engine reads the length from the Ogg headers and decodes on first use.
+# peak; the engine reads the length from the Ogg headers and decodes on first use. Closing lines last
+# 1-3 s; opening lines 0.8-1.65 s, so both of a match's opening lines together stay under 3.5 s.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -32,21 +33,21 @@ trap 'rm -rf "$work"' EXIT
 # name | spoken name | espeak voice+variant | pitch 0-99 | words per minute | eq colour | start | win | lose
 # The spoken name is spelled the way the synthesizer pronounces it best.
 roster=(
-"BaxRun|Bax Run|en-us+m3|42|160|warm|Bax Run! Step into the ring!|Bax Run stands tall. Who's next?|No... Bax Run... falls."
-"FenZu|Fen Zoo|en-gb+m1|55|175|bright|Fen Zoo is here. Fight me!|Too fast for you!|Ugh... I'll be back."
+"BaxRun|Bax Run|en-us+m3|42|160|warm|Bax Run! Step up!|Bax Run stands tall. Who's next?|No... Bax Run... falls."
+"FenZu|Fen Zoo|en-gb+m1|55|175|bright|Fen Zoo! Fight me!|Too fast for you!|Ugh... I'll be back."
 "RoxBel|Rox Bell|en-us+f2|60|170|bright|Rox Bell! Let's dance!|Rox Bell never misses!|Argh... not today."
-"NiaRo|Nee-ah Roe|en-gb+m4|50|170|mid|Nee-ah Roe! Ready to lose?|Nee-ah Roe wins! Easy!|Oh no... Nee-ah Roe is down."
-"VeeBrax|Vee Brax|en-gb-scotland+m7|30|150|warm|Vee Brax! Come and get it!|Vee Brax crushes all!|Ooh... you got lucky."
-"ZorEn|Zorr Enn|en-us+m5|48|165|mid|Zorr Enn! Face your fate!|Zorr Enn is victorious!|Agh... Zorr Enn yields."
-"FenZuIr|Fen Zoo Eer|en-gb-x-rp+m2|58|185|mid|Fen Zoo Eer enters! Bow down!|Fen Zoo Eer takes the crown!|No... impossible..."
-"UrbVex|Urb Vex|en-us+m6|35|155|warm|Urb Vex! Prepare yourself!|Nobody stops Urb Vex!|Ungh... Urb Vex is beaten."
-"WilBro|Will Bro|en-029+m4|45|170|mid|Will Bro is in the house!|Will Bro, champion!|Aw man... I'm done."
-"IbbErn|Ib Ern|en-gb-x-gbclan+m1|40|160|warm|Ib Ern! Show me your best!|Ib Ern wins, as always!|Oof... Ib Ern falls."
+"NiaRo|Nee-ah Roe|en-gb+m4|50|170|mid|Nee-ah Roe! Ready?|Nee-ah Roe wins! Easy!|Oh no... Nee-ah Roe is down."
+"VeeBrax|Vee Brax|en-gb-scotland+m7|30|150|warm|Vee Brax! Come on!|Vee Brax crushes all!|Ooh... you got lucky."
+"ZorEn|Zorr Enn|en-us+m5|48|165|mid|Zorr Enn! Face me!|Zorr Enn is victorious!|Agh... Zorr Enn yields."
+"FenZuIr|Fen Zoo Eer|en-gb-x-rp+m2|58|185|mid|Fen Zoo Eer! Bow down!|Fen Zoo Eer takes the crown!|No... impossible..."
+"UrbVex|Urb Vex|en-us+m6|35|155|warm|Urb Vex! Prepare!|Nobody stops Urb Vex!|Ungh... Urb Vex is beaten."
+"WilBro|Will Bro|en-029+m4|45|170|mid|Will Bro is here!|Will Bro, champion!|Aw man... I'm done."
+"IbbErn|Ib Ern|en-gb-x-gbclan+m1|40|160|warm|Ib Ern! Show me!|Ib Ern wins, as always!|Oof... Ib Ern falls."
 "QuaNir|Kwah Neer|en-us-nyc+f4|66|180|bright|Kwah Neer! Let's go!|Kwah Neer, too strong!|Ahh... next time."
 "QuaVel|Kwah Vell|en-gb+f3|64|175|bright|Kwah Vell! You're mine!|Kwah Vell shines again!|Oh... Kwah Vell is down."
-"EzzBin|Ezz Bin|en-gb-x-gbcwmd+m3|38|150|warm|Ezz Bin! Time to fight!|Ezz Bin is unstoppable!|Hngh... you win this one."
-"XanRue|Zan Roo|en-us+f5|56|170|mid|Zan Roo! Try to keep up!|Zan Roo reigns supreme!|No... Zan Roo... fades."
-"Zebrun|Zeb Run|en-gb-x-rp+m7|18|135|dark|Zeb Run has come. Kneel!|Zeb Run is eternal!|This... is not... the end."
+"EzzBin|Ezz Bin|en-gb-x-gbcwmd+m3|38|150|warm|Ezz Bin! Fight!|Ezz Bin is unstoppable!|Hngh... you win this one."
+"XanRue|Zan Roo|en-us+f5|56|170|mid|Zan Roo! Keep up!|Zan Roo reigns supreme!|No... Zan Roo... fades."
+"Zebrun|Zeb Run|en-gb-x-rp+m7|18|135|dark|Zeb Run has come!|Zeb Run is eternal!|This... is not... the end."
 )
 
 # Per-colour EQ: a voice of its own beyond the synthesizer's pitch and variant.
@@ -63,6 +64,7 @@ seconds() { sox --i -D "$1"; }
 
 make_line() {
     local file="$1" voice="$2" pitch="$3" speed="$4" colour="$5" text="$6" special="$7"
+    local longest="${8:-2.85}" shortest="${9:-1.0}"
     local raw="$work/raw.wav" shaped="$work/shaped.wav" dry="$work/dry.wav"
     espeak-ng -v "$voice" -p "$pitch" -s "$speed" -a 160 -g 2 -w "$raw" "$text"
 
@@ -83,17 +85,17 @@ make_line() {
         sox "$shaped" "$dry" reverb 18 50 30 100 8 0 pad 0 0.12
     fi
 
-    # Fit to 1..3 s: speed up long lines (tempo keeps the pitch), pad short ones.
+    # Fit to shortest..longest: speed up long lines (tempo keeps the pitch), pad short ones.
     local len
     len="$(seconds "$dry")"
-    if awk -v l="$len" 'BEGIN { exit !(l > 2.9) }'; then
+    if awk -v l="$len" -v m="$longest" 'BEGIN { exit !(l > m + 0.05) }'; then
         local factor
-        factor="$(awk -v l="$len" 'BEGIN { printf "%.3f", l / 2.85 }')"
+        factor="$(awk -v l="$len" -v m="$longest" 'BEGIN { printf "%.3f", l / m }')"
         sox "$dry" "$work/fit.wav" tempo -s "$factor"
         mv "$work/fit.wav" "$dry"
-    elif awk -v l="$len" 'BEGIN { exit !(l < 1.0) }'; then
+    elif awk -v l="$len" -v m="$shortest" 'BEGIN { exit !(l < m) }'; then
         local pad
-        pad="$(awk -v l="$len" 'BEGIN { printf "%.3f", 1.05 - l }')"
+        pad="$(awk -v l="$len" -v m="$shortest" 'BEGIN { printf "%.3f", m + 0.05 - l }')"
         sox "$dry" "$work/fit.wav" pad 0 "$pad"
         mv "$work/fit.wav" "$dry"
     fi
@@ -108,7 +110,7 @@ for row in "${roster[@]}"; do
     IFS='|' read -r name spoken voice pitch speed colour start win lose <<<"$row"
     special=0
     [[ "$name" == "Zebrun" ]] && special=1
-    make_line "$out/${name}_start.ogg" "$voice" "$pitch" "$speed" "$colour" "$start" "$special"
+    make_line "$out/${name}_start.ogg" "$voice" "$pitch" "$speed" "$colour" "$start" "$special" 1.6 0.8
     make_line "$out/${name}_win.ogg" "$voice" "$pitch" "$speed" "$colour" "$win" "$special"
     make_line "$out/${name}_lose.ogg" "$voice" "$((pitch > 8 ? pitch - 8 : pitch))" "$((speed - 25))" "$colour" "$lose" "$special"
     count=$((count + 3))

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ContentPreparer.h"
+
 #include "content/raster/Blit.h"
 #include "content/raster/CoverageMask.h"
 
@@ -25,6 +27,7 @@ void upscale(const engine::Pixmap& src, engine::Pixmap& out) {
         fx[x] = s - x0[x];
     }
     for (int y = 0; y < out.height; ++y) {
+        if ((y & 63) == 0) engine::ContentPreparer::checkCancelled();
         const float s = std::clamp((y + 0.5f) * ky - 0.5f, 0.0f, src.height - 1.0f);
         const int y0 = static_cast<int>(s), y1 = std::min(y0 + 1, src.height - 1);
         const float fy = s - y0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ContentPreparer.h"
+
 namespace content {
 
 namespace {
@@ -79,6 +81,7 @@ CoverageMask CoverageMask::rasterize(const Path& path, FillRule rule, int width,
     };
 
     for (int y = y0; y < y1; ++y) {
+        if ((y & 31) == 0) engine::ContentPreparer::checkCancelled();  // a large shape drawn ahead at shutdown
         std::fill(row.begin(), row.end(), 0.0f);
         std::fill(diff.begin(), diff.end(), 0.0f);
         for (int s = 0; s < kSubRows; ++s) {

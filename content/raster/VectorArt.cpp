@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ContentPreparer.h"
+
 namespace content {
 
 namespace {
@@ -71,6 +73,7 @@ bool VectorArt::bounds(Vec2& mn, Vec2& mx) const {
 void VectorArt::render(engine::Pixmap& target, const engine::Affine2& toPixels) const {
     const float outlinePx = m_outlineWidth * pixelScale(toPixels) / kReferencePpu;
     for (const auto& l : m_layers) {
+        engine::ContentPreparer::checkCancelled();  // a picture drawn ahead at shutdown ends here
         const Path px = l.path.transformed(toPixels);
         switch (l.kind) {
             case Kind::Fill:

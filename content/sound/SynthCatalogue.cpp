@@ -8,7 +8,7 @@
 namespace content {
 
 const SynthCatalogue::Entry* SynthCatalogue::find(const std::string& name) {
-    static const std::array<Entry, 23> kEntries{{
+    static const std::array<Entry, 24> kEntries{{
         {"punch0", false, 0.30, 0, 0},
         {"punch1", false, 0.26, 0, 0},
         {"punch2", false, 0.36, 0, 0},
@@ -32,6 +32,7 @@ const SynthCatalogue::Entry* SynthCatalogue::find(const std::string& name) {
         {"win", true, 0.0, 120, 16},
         {"zaroviaWin", true, 0.0, 100, 16},
         {"zaroviaSong", true, 0.0, 90, 12},
+        {"results", true, 0.0, 84, 12},
     }};
     for (const auto& e : kEntries)
         if (name == e.name) return &e;
@@ -43,7 +44,7 @@ const std::vector<std::string>& SynthCatalogue::names() {
         "punch0", "punch1", "punch2", "block", "broke", "specialme", "specialai", "aplause",
         "lose", "swing", "womanHit", "manHit", "throww", "menu", "gunshot",
         "background", "zaroviaBackground", "menu_music", "normal", "zaroviaNormal", "win", "zaroviaWin",
-        "zaroviaSong"};
+        "zaroviaSong", "results"};
     return kNames;
 }
 

@@ -484,6 +484,12 @@ engine::Pcm SynthCatalogue::makeMusic(const std::string& name) {
     if (name == "zaroviaSong") return calmPiece(n, spb, e.bars, {{60, kMinor}, {0, 5, 3, 4}, 11, true, 0.5f, 4});
     if (name == "win") return victoryPiece(n, spb, e.bars, {{60, kMajor}, {0, 3, 4, 0}, false, 21});
     if (name == "zaroviaWin") return victoryPiece(n, spb, e.bars, {{57, kMinor}, {0, 5, 6, 0}, true, 23});
+    if (name == "results") {
+        // Under the end panels, after the end clip: no drums, a slow melody, kept well below the menus.
+        engine::Pcm pcm = calmPiece(n, spb, e.bars, {{62, kMajor}, {0, 4, 5, 3}, 13, false, 0.0f, 2});
+        for (std::int16_t& s : pcm.samples) s = static_cast<std::int16_t>(s / 2);
+        return pcm;
+    }
     return {};
 }
 

@@ -58,7 +58,7 @@ const std::vector<std::string> kEffects{"punch0", "punch1", "punch2", "block", "
                                          "specialai", "aplause", "lose", "swing", "womanHit", "manHit",
                                          "throww", "menu", "gunshot"};
 const std::vector<std::string> kMusic{"background", "zaroviaBackground", "menu_music", "normal",
-                                       "zaroviaNormal", "win", "zaroviaWin", "zaroviaSong"};
+                                       "zaroviaNormal", "win", "zaroviaWin", "zaroviaSong", "results"};
 
 // -1 dBFS: no clip may come near full scale.
 constexpr int kCeiling = 29204;
@@ -169,6 +169,13 @@ TEST(SynthMusic, EveryPieceIsLongAndLoopsWithoutAClick) {
             EXPECT_LE(seam, std::max(p99, 64)) << name << " channel " << ch << " jumps at the loop point";
         }
     }
+}
+
+TEST(SynthMusic, TheEndPanelsLoopIsQuieterThanEveryOtherPiece) {
+    const double results = rmsOf(clip("results"));
+    EXPECT_GT(20.0 * std::log10(results), -40.0) << "still heard";
+    for (const auto& name : kMusic)
+        if (name != "results") EXPECT_LT(results, rmsOf(clip(name)) * 0.7) << "louder than " << name;
 }
 
 TEST(SynthMusic, SpecialVariantsAreTheirOwnPieces) {

@@ -325,6 +325,37 @@ TEST(EngineLoad, ALoadOfASceneNotAskedForAheadDropsWhatWasDrawnAheadAndNotShownA
     ContentPreparer::setThreadCount(-1);
 }
 
+TEST(EngineLoad, StoppingTheLookAheadCancelsAPictureBeingDrawnInsteadOfWaitingForIt) {
+    // A long picture: it steps until released (or a bound, so a look-ahead that waits fails, not hangs).
+    ContentPreparer::setThreadCount(2);
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    const SpriteRef slow = Sprite::fromGenerator("slow", [started, released, finished] {
+        started->store(true);
+        for (int step = 0; step < 20000 && !released->load(); ++step) {
+            ContentPreparer::checkCancelled();
+            SDL_Delay(1);
+        }
+        finished->store(true);
+        return Pixmap(4, 4);
+    });
+    ContentList content;
+    content.add(slow);
+    ContentPreparer::prepareAhead(content);
+    for (int i = 0; i < 20000 && !started->load(); ++i) SDL_Delay(1);
+    ASSERT_TRUE(started->load());
+    ContentPreparer::stopAhead();
+    EXPECT_FALSE(finished->load()) << "stopping waited for the picture to end by itself";
+    released->store(true);
+    EXPECT_FALSE(slow->drawn()) << "a cancelled picture stays undrawn";
+    EXPECT_EQ(ContentPreparer::aheadPending(), 0u);
+    slow->prepare();  // needed later: drawn again, whole, on a thread that is not drawing ahead
+    EXPECT_TRUE(slow->drawn());
+    EXPECT_EQ(slow->width(), 4);
+    ContentPreparer::setThreadCount(-1);
+}
+
 TEST_F(SoftwareTarget, AClipMadeElsewhereIsNotWaitedForUntilItIsReady) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     auto makes = std::make_shared<std::atomic<int>>(0);

@@ -356,3 +356,37 @@ TEST_F(MatchControllerTest, LogLinesQuoteADamagedStoredValueCutAndEscapedOnceARu
         EXPECT_EQ(lines[0].find('\xFF'), std::string::npos);
     }
 }
+
+TEST_F(MatchControllerTest, AfterTheEndClipTheEndPanelsWaitOverAQuietLoopUnlessSoundIsOff) {
+    struct Case {
+        const char* sound;
+        bool playerWins;
+        std::vector<std::string> clips;  // what the controller's source plays, in order
+    };
+    const Case cases[] = {
+        {"ON", true, {"background", "aplause", "results"}},
+        {"ON", false, {"background", "lose", "results"}},
+        {"OFF", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sound) + (c.playerWins ? " win" : " loss"));
+        std::remove(tracePath.c_str());
+        engine::Trace::open(tracePath);
+        seedNormal(3, 7, c.sound);
+        build();
+        untilFightBegins();
+        knockOut(c.playerWins);
+        ASSERT_TRUE(runUntil([&] { return gm().completefight; }));
+        const double shown = engine->time();
+        seconds(12.0f);  // the end clip, then a long wait on the panel
+        EXPECT_EQ(clipsPlayedBy("GameManager"), c.clips);
+        if (c.clips.empty()) continue;
+        const std::vector<std::string> plays = traced("play");
+        const std::string& last = plays.back();
+        EXPECT_EQ(field(last, "clip"), "results");
+        EXPECT_NE(last.find("\"loop\":true"), std::string::npos) << last;
+        const double endClip = c.playerWins ? 3.2 : 2.4;
+        EXPECT_GE(std::stod(last.substr(last.find("\"t\":") + 4)), shown + endClip - 0.05)
+            << "the loop starts once the end clip is over, not over it";
+    }
+}

@@ -1,12 +1,17 @@
 // The voice lines that open and close a match, and the flags they raise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/GameObject.h"
 #include "engine/Trace.h"
 #include "engine/UI.h"
 #include "fighter/CharacterMovement.h"
 #include "match/CharacterSounds.h"
 #include "match/GameManager.h"
+#include "frontend/TutorialManager.h"
 #include "tests/support/MatchFixture.h"
 
 namespace {
@@ -123,6 +128,83 @@ TEST_F(OpeningSequenceTest, MatchStartAndEndAreTracedOnce) {
     EXPECT_NE(lines[1].find("\"phase\":\"end\""), std::string::npos);
     EXPECT_NE(lines[1].find("\"winner\":\"player\""), std::string::npos);
     EXPECT_NE(lines[1].find("\"time\":"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::string textOn(engine::GameObject* o) {
+    const auto* text = o ? o->getComponent<engine::Text>() : nullptr;
+    return text ? text->text : std::string();
+}
+
+class OpeningCueTest : public MatchFixture {};
+
+TEST_F(OpeningCueTest, NamesShowWhileTheLinesPlayAndFightShowsInTheFrameTheFightBegins) {
+    seedNormal(3, 7, "ON");
+    build();
+    frames(1);
+    ASSERT_FALSE(CharacterSounds::gamestarts);
+    EXPECT_TRUE(visible("openingNames"));
+    EXPECT_EQ(textOn(object("openingPlayerName")), "NiaRo");
+    EXPECT_EQ(textOn(object("openingOpponentName")), "UrbVex");
+    EXPECT_EQ(textOn(object("openingVersus")), "VS");
+    EXPECT_FALSE(visible("openingFight"));
+    int frame = 0;
+    while (!CharacterSounds::gamestarts && frame++ < 600) {
+        EXPECT_FALSE(visible("openingFight")) << "not before the fight begins";
+        frames(1);
+    }
+    ASSERT_TRUE(CharacterSounds::gamestarts);
+    EXPECT_TRUE(visible("openingFight")) << "in the frame the fight begins";
+    EXPECT_EQ(textOn(object("openingFight")), "FIGHT!");
+    EXPECT_FALSE(visible("openingNames"));
+    seconds(1.0f);
+    EXPECT_FALSE(visible("openingFight")) << "gone within a second: the fighters are in view";
+}
+
+TEST_F(OpeningCueTest, TheOpeningOfTheLongestPairOfLinesLastsAtMost3Point5Seconds) {
+    // The two fighters with the longest opening lines, in the order that makes the opening longest.
+    seedNormal(0, 1, "ON");
+    build();
+    frames(1);
+    const CharacterSounds* voices = find<CharacterSounds>();
+    ASSERT_NE(voices, nullptr);
+    std::vector<std::pair<double, int>> byLength;
+    for (int i = 0; i < static_cast<int>(voices->charstart.size()); ++i)
+        byLength.emplace_back(voices->charstart[static_cast<size_t>(i)]->duration(), i);
+    ASSERT_EQ(byLength.size(), 15u);
+    std::sort(byLength.rbegin(), byLength.rend());
+    seedNormal(byLength[0].second, byLength[1].second, "ON");
+    build();
+    const double opened = engine->time();
+    untilFightBegins();
+    EXPECT_LE(engine->time() - opened, 3.5) << "fighters " << byLength[0].second << " and " << byLength[1].second;
+    EXPECT_TRUE(visible("openingFight"));
+}
+
+TEST_F(OpeningCueTest, BehindAPendingTutorialTheNamesWaitForItsEnd) {
+    seedArcade(3, 7, "FightOne", "ON");
+    store->setInt("tutorial", 0);
+    build();
+    frames(1);
+    ASSERT_TRUE(visible("screen1"));
+    EXPECT_FALSE(visible("openingNames"));
+    TutorialManager::tutorialCompleted = true;  // as its last screen ends it
+    frames(2);
+    EXPECT_TRUE(visible("openingNames"));
+    EXPECT_EQ(textOn(object("openingPlayerName")), "NiaRo");
+    EXPECT_FALSE(CharacterSounds::gamestarts);
+}
+
+TEST_F(OpeningCueTest, WithSoundOffTheFightShowsAtOnceWithoutNames) {
+    seedNormal(3, 7, "OFF");
+    build();
+    frames(1);
+    EXPECT_TRUE(CharacterSounds::gamestarts);
+    EXPECT_TRUE(visible("openingFight"));
+    EXPECT_FALSE(visible("openingNames"));
 }
 
 }  // namespace
