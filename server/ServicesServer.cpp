@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "server/Api.h"
 
@@ -77,11 +78,18 @@ bool ServicesServer::open(std::string& error) {
 }
 
 void ServicesServer::run() {
-    if (m_http) m_http->listen_after_bind();
+    m_serving = true;
+    if (m_http && !m_stopping) m_http->listen_after_bind();
+    m_serving = false;
 }
 
 void ServicesServer::stopListening() {
-    if (m_http) m_http->stop();
+    m_stopping = true;
+    // The library's stop does nothing until its loop has begun: asked again until `run` has returned.
+    while (m_http && m_serving) {
+        m_http->stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void ServicesServer::stop() {

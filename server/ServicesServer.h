@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,8 @@ private:
     std::unique_ptr<Api> m_api;
     std::unique_ptr<httplib::Server> m_http;
     int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_serving{false};
 };
 
 }  // namespace server
