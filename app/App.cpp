@@ -25,7 +25,11 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "ContentVersion.h"
+#include "arcade/GameServicesClient.h"
+#include "arcade/OnlineGameServices.h"
 #include "data/SceneNames.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
 #include "engine/ContentCache.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -38,8 +42,8 @@
 #include "match/PlayerBot.h"
 #include "replay/Replay.h"
 #include "replay/ReplayArchive.h"
-#include "replay/ReplayPlayer.h"
 #include "replay/ReplayRecorder.h"
+#include "replay/ReplayWatch.h"
 #include "replay/Resimulation.h"
 
 namespace {
@@ -87,8 +91,6 @@ constexpr double kTimeSlack = 1.0 / 120.0;
 
 // Exit code of a replay that did not end as it was recorded.
 constexpr int kReplayDiverged = 3;
-// A windowed --replay stays on the fight's end this long before the run ends.
-constexpr double kReplayLinger = 3.0;
 
 /// Plays a replay headless to its end through the same entry the server uses; the trace (when asked
 /// for) holds the replayed fight. 0 when it ended as recorded.
@@ -116,9 +118,34 @@ int playHeadless(const replay::Replay& recorded, const CommandLine& cl) {
     return 0;
 }
 
+// The online services when a server is named: --services (a page's services=), else the store's
+// "ServicesURL"; a page with neither uses its own site's server once that answers. Else the local client.
+void installServices(const CommandLine& cl) {
+    std::string address = cl.services;
+    bool onlyOnceItAnswers = false;
+    if (address.empty()) {
+        const std::string stored = SettingsStore::GetString(StoredKeys::servicesURL);
+        std::string problem;
+        if (!stored.empty()) address = OnlineGameServices::normalizedAddress(stored, problem);
+        if (!stored.empty() && address.empty())
+            engine::debugLog(std::string("the stored \"") + StoredKeys::servicesURL + "\" is not used (" + problem +
+                             "): " + engine::logValue(stored));
+    }
+#ifdef __EMSCRIPTEN__
+    if (address.empty()) {
+        std::string problem;
+        address = OnlineGameServices::normalizedAddress(emscripten_run_script_string("location.origin"), problem);
+        onlyOnceItAnswers = true;
+    }
+#endif
+    if (!address.empty())
+        GameServicesClient::setPlatform(std::make_unique<OnlineGameServices>(address, onlyOnceItAnswers));
+}
+
 #ifdef __EMSCRIPTEN__
 // The engine whose frames the page is running, for the page's queries; null before and after.
 engine::Engine* g_browserEngine = nullptr;
+
 #endif
 
 }  // namespace
@@ -139,6 +166,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zanfray_place(const char* name) {
         << ",\"width\":" << g_browserEngine->screenWidth() << ",\"height\":" << g_browserEngine->screenHeight()
         << "}";
     text = out.str();
+    return text.c_str();
+}
+
+/// For the page (and its tests): the text the visible UI object of that name shows (a clock, a caption);
+/// "" when there is no such object or it has no text. The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zanfray_text(const char* name) {
+    static std::string text;
+    text.clear();
+    if (!g_browserEngine || !name) return text.c_str();
+    if (engine::GameObject* o = ScriptRunner::findVisible(*g_browserEngine, name))
+        if (const auto* t = o->getComponent<engine::Text>()) text = t->text;
     return text.c_str();
 }
 
@@ -212,6 +250,7 @@ int App::run(const std::vector<std::string>& args) {
     engine::Random::seed(seed);
     engine::EngineConfig config;
     config.headless = cl.headless;
+    config.fixedFrames = cl.fixedFrames;
     config.width = cl.width;
     config.height = cl.height;
     config.fullscreen = cl.fullscreen;
@@ -258,14 +297,14 @@ int App::run(const std::vector<std::string>& args) {
     const std::string dataDir = cl.dataDir.empty() ? engine::Store::defaultDataDir() : cl.dataDir;
     auto store = std::make_unique<engine::Store>(dataDir);
     engine::Store::setCurrent(store.get());
+    installServices(cl);
     // Pictures and sounds an earlier run of this same content made are read back instead of made again.
     if (!dataDir.empty()) engine::ContentCache::open(dataDir + "/cache", ZANFRAY_CONTENT_VERSION);
 
-    std::unique_ptr<replay::ReplayPlayer> player;
     const auto shutdown = [&] {
         engine::Trace::close();
         engine::Trace::setListener({});
-        player.reset();
+        replay::stopWatching();
         recorder.reset();
         runner.reset();
         engine.reset();
@@ -279,10 +318,8 @@ int App::run(const std::vector<std::string>& args) {
         return 1;
     }
     if (recorded) {
-        // A recorded fight in the window: it plays, stays a moment on its end, and the run is over.
-        player = std::make_unique<replay::ReplayPlayer>(*engine, std::move(*recorded));
-        player->runOnAfterEnd = true;
-        player->start(true);
+        // A recorded fight in the window: the watch screen plays it, and the run ends when it is left.
+        watchReplays({replay::encode(*recorded)}, "");
     } else {
         // The movie's decoder starts on a worker once the window is up (beside the window's start, loading
         // its libraries only slowed both); the first frame shows the movie's first picture as an earlier run
@@ -290,12 +327,6 @@ int App::run(const std::vector<std::string>& args) {
         if (firstScene == startupSceneName) IntroVideoCoding::preloadMovie();
         engine->loadSceneNow(firstScene);
     }
-    double replayDoneAt = -1.0;
-    const auto replayOver = [&] {
-        if (!player || !player->done()) return false;
-        if (replayDoneAt < 0.0) replayDoneAt = engine->time();
-        return engine->time() - replayDoneAt >= kReplayLinger;
-    };
 
 #ifdef __EMSCRIPTEN__
     // A web page may not block: what the frames use moves to the heap, run() returns at once, and the end
@@ -307,10 +338,9 @@ int App::run(const std::vector<std::string>& args) {
         std::unique_ptr<engine::Store> store;
         bool quitTraced = false;
         std::unique_ptr<replay::ReplayRecorder> recorder;
-        std::unique_ptr<replay::ReplayPlayer> player;
     };
-    auto* web = new BrowserRun{cl,         std::move(engine),   std::move(runner), std::move(store),
-                               quitTraced, std::move(recorder), std::move(player)};
+    auto* web = new BrowserRun{cl, std::move(engine), std::move(runner), std::move(store), quitTraced,
+                               std::move(recorder)};
     engine::Trace::setListener([web](const std::string& ev) {
         if (ev == "quit") web->quitTraced = true;
         if (web->runner) web->runner->noteEvent(ev);
@@ -320,7 +350,7 @@ int App::run(const std::vector<std::string>& args) {
     running->runInBrowser(
         [web] {
             if (g_stop) return false;
-            if (web->cl.quitAfterGiven && web->engine->time() + kTimeSlack >= web->cl.quitAfter) return false;
+            if (web->cl.quitAfterGiven && web->engine->runTime() + kTimeSlack >= web->cl.quitAfter) return false;
             return web->runner ? web->runner->beforeFrame() : true;
         },
         [web] {
@@ -330,7 +360,7 @@ int App::run(const std::vector<std::string>& args) {
             if (!web->quitTraced) engine::Trace::event("quit");
             engine::Trace::close();
             engine::Trace::setListener({});
-            web->player.reset();
+            replay::stopWatching();
             web->recorder.reset();
             web->runner.reset();
             web->engine.reset();
@@ -344,8 +374,7 @@ int App::run(const std::vector<std::string>& args) {
 #else
     engine->run([&] {
         if (g_stop) return false;
-        if (cl.quitAfterGiven && engine->time() + kTimeSlack >= cl.quitAfter) return false;
-        if (replayOver()) return false;
+        if (cl.quitAfterGiven && engine->runTime() + kTimeSlack >= cl.quitAfter) return false;
         return runner ? runner->beforeFrame() : true;
     });
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "arcade/OnlineGameServices.h"
 #include "engine/Log.h"
 
 namespace {
@@ -83,6 +84,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             dataDirGiven = true;
         } else if (opt == "--headless") {
             if (!flag(cl.headless)) return std::nullopt;
+        } else if (opt == "--fixed-frames") {
+            if (!flag(cl.fixedFrames)) return std::nullopt;
         } else if (opt == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
         } else if (opt == "--seed") {
@@ -123,6 +126,15 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(cl.replayOutPath)) return std::nullopt;
         } else if (opt == "--autoplay") {
             if (!flag(cl.autoplay)) return std::nullopt;
+        } else if (opt == "--services") {
+            if (!value(v)) return std::nullopt;
+            std::string problem;
+            cl.services = OnlineGameServices::normalizedAddress(v, problem);
+            if (cl.services.empty()) {
+                error = "--services needs the game server's address, like http://127.0.0.1:8080 (" + problem +
+                        "), not '" + engine::logValue(v) + "'";
+                return std::nullopt;
+            }
         } else if (opt == "--help" || opt == "-h") {
             if (!flag(cl.help)) return std::nullopt;
         } else if (opt.rfind("-", 0) == 0) {
@@ -141,6 +153,7 @@ std::string CommandLine::usage() {
     return "usage: zanfray [options]\n"
            "  --data-dir DIR         where the store lives (default: ZANFRAY_DATA_DIR, else the per-user directory)\n"
            "  --headless             no window and no audio; frames of exactly 1/60 s, as fast as possible\n"
+           "  --fixed-frames         with a window too, every frame is 1/60 s of game time (the headless clock)\n"
            "  --scene NAME           start in that scene instead of the start-up movie\n"
            "  --seed N               seed of the shared random generator\n"
            "  --script FILE          scripted input, one command a line\n"
@@ -152,6 +165,8 @@ std::string CommandLine::usage() {
            "  --autoplay             a bot plays the player's side\n"
            "  --replay FILE          play a recorded fight (headless: to its end, as fast as possible)\n"
            "  --replay-out FILE      write the replay of the run's last finished fight\n"
+           "  --services URL         the game server for leaderboards and achievements (also the store key\n"
+           "                         ServicesURL); without one the records stay on this device\n"
            "  --help                 this text\n"
            "script commands:\n"
            "  wait S | frames N | until-scene NAME [S] | until EVENT [S] | tap NAME | tap-at X Y\n"

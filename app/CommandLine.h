@@ -10,6 +10,7 @@ class CommandLine {
 public:
     std::string dataDir;        ///< --data-dir, else ZANFRAY_DATA_DIR; "" means the per-user default
     bool headless = false;      ///< --headless: no window, no audio, frames of exactly 1/60 s
+    bool fixedFrames = false;   ///< --fixed-frames: frames of exactly 1/60 s at the display's pace
     std::string scene;          ///< --scene: first scene instead of the default one; "" for the default
     bool seeded = false;        ///< --seed given
     std::uint64_t seed = 0;     ///< --seed
@@ -25,6 +26,7 @@ public:
     bool autoplay = false;      ///< --autoplay: a bot plays the player's side
     std::string replayPath;     ///< --replay: a recorded fight to play
     std::string replayOutPath;  ///< --replay-out: where each finished fight's replay is written
+    std::string services;       ///< --services URL: the game server for the online services; "" none
     bool help = false;          ///< --help
 
     /// Parses the arguments after the program name. `envDataDir` is ZANFRAY_DATA_DIR (null when unset),

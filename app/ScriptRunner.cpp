@@ -88,8 +88,8 @@ bool ScriptRunner::beforeFrame() {
         const ScriptCommand& c = m_commands[m_next];
         if (!m_begun) {
             m_begun = true;
-            m_startTime = m_engine.time();
-            m_startFrame = m_engine.frameCount();
+            m_startTime = m_engine.runTime();
+            m_startFrame = m_engine.runFrames();
             m_eventSeen = false;
             m_awaitedEvent = c.op == ScriptCommand::Op::Until ? c.name : std::string();
         }
@@ -113,13 +113,13 @@ bool ScriptRunner::beforeFrame() {
 
 ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
     using Op = ScriptCommand::Op;
-    const double elapsed = m_engine.time() - m_startTime;
+    const double elapsed = m_engine.runTime() - m_startTime;
     engine::Vec2 centre, half;
     switch (c.op) {
         case Op::Wait:
             return elapsed + kTimeSlack >= c.seconds ? Step::Next : Step::Advance;
         case Op::Frames:
-            return m_engine.frameCount() - m_startFrame >= c.frames ? Step::Next : Step::Advance;
+            return m_engine.runFrames() - m_startFrame >= c.frames ? Step::Next : Step::Advance;
         case Op::UntilScene:
             if (m_engine.activeScene() == c.name) return Step::Next;
             if (elapsed + kTimeSlack >= c.seconds)

@@ -18,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "replay/ReplayArchive.h"
+#include "replay/ReplayWatch.h"
 
 namespace {
 
@@ -94,8 +95,13 @@ float ArcadeManager::improvedButtonEnableOrDisable() {
         const char* key = StoredKeys::fightKeys[k];
         if (won(key)) {
             if (k < buttons.size())
-                if (engine::GameObject* slot = buttons[k].get())
+                if (engine::GameObject* slot = buttons[k].get()) {
                     if (engine::GameObject* mark = slot->child(1)) mark->setActive(true);
+                    // Fights won before replays were kept, or on another device, have none to show.
+                    if (engine::GameObject* watch = slot->child(2))
+                        watch->setActive(ReplayArchive::slot(SettingsStore::GetInt(StoredKeys::arcadeFighterChoose), key)
+                                             .has_value());
+                }
             sum += SettingsStore::GetFloat(key);
             continue;
         }
@@ -180,6 +186,13 @@ void ArcadeManager::ResetBtn() {
 }
 
 void ArcadeManager::ResetNo() { show(resetPanel, false); }
+
+void ArcadeManager::WatchSlot(int index) {
+    const char* key = StoredKeys::fightKey(index);
+    if (!*key || shown(resetPanel)) return;
+    if (const auto file = ReplayArchive::slot(SettingsStore::GetInt(StoredKeys::arcadeFighterChoose), key))
+        watchReplays({*file}, SceneNames::arcadeScene);
+}
 
 void ArcadeManager::ResetYES() {
     ReplayArchive::clearSlots();

@@ -17,7 +17,8 @@
 class ArcadeManager : public engine::Component {
 public:
     /// The nine slots in fight order, named "FightOne" .. "FightNine"; each has an Image for the
-    /// opponent's portrait and, as child 1, its won mark (inactive in the scene).
+    /// opponent's portrait, as child 1 its won mark and as child 2 its watch button (both inactive in the
+    /// scene).
     std::vector<engine::Handle> buttons;
     /// Fighter portraits by fighter index, each named by its roster name.
     std::vector<engine::SpriteRef> sprites;
@@ -71,6 +72,8 @@ public:
     void improvedPlayArcadeButton();
     /// Opens the reset confirmation when it is hidden.
     void ResetBtn();
+    /// A won slot's watch button: its kept fight on the watch screen, then this screen again.
+    void WatchSlot(int index);
     /// Clears the ladder (present fight keys to 0; the campaign choice, completion and intro flags) and
     /// goes to the main menu; the best score stays.
     void ResetYES();

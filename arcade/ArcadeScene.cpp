@@ -45,8 +45,9 @@ struct Slot {
     GameObject* arrow = nullptr;
 };
 
-// Frame, portrait (the slot itself), its number badge (child 0), its won mark (child 1), its arrow below.
-Slot ladderSlot(World& world, GameObject& canvas, int index) {
+// Frame, portrait (the slot itself), its number badge (child 0), its won mark (child 1), its watch button
+// (child 2, shown for a won fight whose replay is kept), its arrow below.
+Slot ladderSlot(World& world, GameObject& canvas, int index, const engine::Ref<ArcadeManager>& arcade) {
     const Vec2 p = kSlots[static_cast<std::size_t>(index)];
     const std::string key = StoredKeys::fightKey(index);
     ui::picture(world, key + "Frame", canvas, at({0.5f, 0.5f}, p, {kSlot + 30, kSlot + 30}), ArcadeArt::slotFrame());
@@ -57,6 +58,15 @@ Slot ladderSlot(World& world, GameObject& canvas, int index) {
     GameObject& mark = ui::picture(world, key + "Won", slot, at({1, 0}, {10, -10}, {96, 96}, {0.8f, 0.2f}),
                                    ArcadeArt::wonMark());
     mark.setActive(false);
+    // A won fight whose replay is kept: the whole portrait plays it; the round badge says so.
+    GameObject& watch = ui::object(world, std::string("watch") + key, slot, ui::stretch());
+    ui::addImage(watch, nullptr, engine::Color{0, 0, 0, 0});
+    watch.addComponent<engine::Button>().onClick = [arcade, index] {
+        if (ArcadeManager* a = arcade.get()) a->WatchSlot(index);
+    };
+    ui::picture(world, std::string("watch") + key + "Badge", watch, at({0, 0}, {-8, -8}, {84, 84}, {0.2f, 0.2f}),
+                MatchArt::playIcon());
+    watch.setActive(false);
     // The arrow stands on the road just before the slot, pointing the way the road goes.
     const Vec2 from = index == 0 ? Vec2{p.x, p.y - 276} : kSlots[static_cast<std::size_t>(index - 1)];
     const auto way = from.y < p.y ? ArcadeArt::Way::Up : from.x < p.x ? ArcadeArt::Way::Right : ArcadeArt::Way::Left;
@@ -90,7 +100,7 @@ void ArcadeScene::build(World& world) {
     ui::label(world, "ladderTitle", canvas, at({0.5f, 1.0f}, {-260, -84}, {760, 110}), "ARCADE LADDER", 84, true);
     GameObject& presidential = ui::picture(world, "presidential", canvas, at({0.5f, 0.5f}, kSummit, {210, 210}), nullptr);
     for (int i = 0; i < 9; ++i) {
-        const Slot s = ladderSlot(world, canvas, i);
+        const Slot s = ladderSlot(world, canvas, i, ref);
         arcade.buttons.push_back(engine::Handle(s.slot));
         arcade.arrows.push_back(engine::Handle(s.arrow));
     }

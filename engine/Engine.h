@@ -16,6 +16,7 @@ struct SDL_Surface;
 
 namespace engine {
 
+class FrameLog;
 class GameObject;
 class InputTap;
 class Physics;
@@ -27,6 +28,9 @@ class Store;
 
 struct EngineConfig {
     bool headless = false;
+    /// Every frame is 1/60 s of game time whatever the display's timing, as headless: the same seed and
+    /// input then give the same fight in a window or a browser as headless.
+    bool fixedFrames = false;
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
@@ -90,6 +94,19 @@ public:
     double time() const { return m_time; }           ///< game seconds since start
     float deltaTime() const { return m_deltaTime; }  ///< this frame's (or, inside a physics step, the step's) time
     std::int64_t frameCount() const { return m_frame; }
+    /// What the physics steps are counted from: game time not yet stepped (under one step).
+    float physicsAccumulator() const { return m_accumulator; }
+    /// Sets the game clock and the physics steps' phase (a played-back fight starts as its recording did);
+    /// call it while a scene is built, never inside a frame's object work.
+    void setClock(double time, float physicsAccumulator) {
+        m_time = time;
+        m_accumulator = physicsAccumulator;
+    }
+    /// Game time plus the time of display frames that held the game (a paused replay): what a script's
+    /// waits and --quit-after count, so they end while the game stands still.
+    double runTime() const { return m_time + m_heldTime; }
+    /// Frames plus display frames that held the game.
+    std::int64_t runFrames() const { return m_frame + m_heldFrames; }
 
     /// One frame of `dt` seconds (capped at 0.33): input, physics steps, starts, updates, invokes,
     /// animators, audio, end-of-frame, render. Headless frames are 1/60 s.
@@ -115,6 +132,9 @@ public:
     void pointerDown(int pointerId, float x, float y);
     void pointerMove(int pointerId, float x, float y);
     void pointerUp(int pointerId, float x, float y);
+    /// While the input tap takes no live input (a recording plays), these three reach only the objects the
+    /// tap allows: window events, scripts and components alike.
+    ///
     /// Delivers a played-back pointer event straight to `target` (null: a press on nothing), with `point`
     /// in half sizes of the target's rectangle (of the screen without a target) and a release's `over` as
     /// recorded, so the layout on this screen cannot change what the handlers get. Not passed to the tap.
@@ -129,7 +149,9 @@ public:
     // --- rendering ---
     int screenWidth() const { return m_width; }
     int screenHeight() const { return m_height; }
-    /// Renders the current state (world by sorting order, then UI) and presents it.
+    /// Renders the current state (world by sorting order, then UI) and presents it. In a window, a frame
+    /// that asks for a scene load presents itself before the load too, so what it shows (the screen's
+    /// loading notice) is up while the next scene is built and its content made.
     void render();
     /// Writes the last rendered frame as PNG; false (logged) on failure.
     bool screenshot(const std::string& path);
@@ -142,6 +164,8 @@ private:
     /// Asks SDL to show a software renderer's frames straight on the window (before that renderer exists).
     static void directSoftwarePresent();
     void doLoad(const std::string& name);
+    /// Presents the renderer's frame (and notes it in the frame log).
+    void present();
     /// Makes what the scene's objects hold (ContentPreparer); after a load and after its first starts.
     void prepareContent();
     /// Gathers the next scene asked for ahead (one a frame, never in a load's frame).
@@ -149,7 +173,7 @@ private:
     /// A scene not asked for ahead has loaded: the look-ahead ends (see prepareScenesAhead).
     void endScenesAhead();
     /// A hold frame (the tap runs no game frame): live events the tap allows, then the picture.
-    void holdFrame();
+    void holdFrame(float dt);
     /// Hands a pointer event to the tap (when there is one) before it is delivered.
     void tapPointer(PointerKind kind, int pointerId, Vec2 position);
     bool liveInputOff() const;
@@ -167,6 +191,8 @@ private:
     float m_deltaTime = 1.0f / 60.0f;
     float m_accumulator = 0.0f;
     std::int64_t m_frame = 0;
+    double m_heldTime = 0.0;
+    std::int64_t m_heldFrames = 0;
     bool m_quit = false;
     bool m_prepareAfterStarts = false;  // the scene loaded; its first starts may pick more content
     bool m_loadedThisFrame = false;     // the frame clock skips a load's wall time
@@ -177,9 +203,9 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;
     std::unique_ptr<RenderContext> m_ctx;
+    std::unique_ptr<FrameLog> m_frameLog;  // run()'s, while it runs
     InputTap* m_tap = nullptr;
     std::vector<std::function<void()>> m_beforeBuild;
-    bool m_polling = false;  // inside pollEvents: pointer calls are the platform's live input
 };
 
 /// Frame time and game time of the running engine.

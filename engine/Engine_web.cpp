@@ -5,12 +5,15 @@
 
 #include <memory>
 
+#include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Render.h"
 
 namespace engine {
 
 namespace {
 
+// Also every frame's time with fixed frames: the desktop's headless frame.
 constexpr float kFallbackFrame = 1.0f / 60.0f;
 
 struct BrowserLoop {
@@ -45,7 +48,7 @@ void browserFrame(void* arg) {
     }
     float dt = static_cast<float>((now - loop->last) / 1000.0);
     loop->last = now;
-    if (!(dt > 0.0f)) dt = kFallbackFrame;
+    if (!(dt > 0.0f) || engine.config().fixedFrames) dt = kFallbackFrame;
     engine.tick(dt);
 }
 
@@ -55,10 +58,25 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (!g_loop) return EM_FALSE;
     g_loop->hidden = event->hidden != 0;
     g_loop->last = emscripten_get_now();
+    // A fight does not go on when the player comes back: it waits paused.
+    if (g_loop->hidden) Device::noteInterruption();
     return EM_FALSE;
 }
 
 }  // namespace
+
+}  // namespace engine
+
+/// For the page: the screen's safe area (env(safe-area-inset-*)), in canvas pixels from each edge.
+extern "C" EMSCRIPTEN_KEEPALIVE void zanfray_set_safe_insets(double left, double top, double right, double bottom) {
+    engine::Screen::setSafeInsets({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                                   static_cast<float>(bottom)});
+}
+
+/// For the page: whether its turn hint covers the game (an upright phone).
+extern "C" EMSCRIPTEN_KEEPALIVE void zanfray_set_covered(int covered) { engine::Device::setCovered(covered != 0); }
+
+namespace engine {
 
 void Engine::runInBrowser(std::function<bool()> beforeFrame, std::function<void()> onEnd) {
     auto* loop = new BrowserLoop{this, std::move(beforeFrame), std::move(onEnd), emscripten_get_now(), false};

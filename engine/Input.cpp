@@ -298,6 +298,14 @@ void Input::handleEvent(const SDL_Event& event) {
 }
 
 void Input::injectKey(const std::string& sdlKeyName, bool down) {
+    if (InputTap* t = tap(); t && !t->takesLiveInput()) {
+        t->liveKey(sdlKeyName, down);
+        return;
+    }
+    playKey(sdlKeyName, down);
+}
+
+void Input::playKey(const std::string& sdlKeyName, bool down) {
     const SDL_Keycode key = keycodeOf(sdlKeyName);
     if (key == SDLK_UNKNOWN) {
         debugLogOnce("key:" + sdlKeyName, "unknown key name '" + logValue(sdlKeyName) + "'");

@@ -64,8 +64,11 @@ public:
     /// removed, its held buttons then count as released), controller buttons and left-stick motion.
     /// Each change is handed to the engine's input tap.
     static void handleEvent(const SDL_Event& event);
-    /// Synthetic key from a script (or a played-back recording), by SDL key name.
+    /// Synthetic key from a script, by SDL key name; while a recording plays it goes to the tap's
+    /// liveKey instead, as a real key would.
     static void injectKey(const std::string& sdlKeyName, bool down);
+    /// A played-back recording's key, by SDL key name (never held back).
+    static void playKey(const std::string& sdlKeyName, bool down);
     /// A played-back controller's button (PadButton as int) or left-stick axis (0 x, 1 y; SDL's raw value,
     /// y down): one virtual controller that reads like a plugged-in one.
     static void injectPadButton(int button, bool down);

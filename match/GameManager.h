@@ -28,6 +28,9 @@ public:
     inline static std::string buttonpressed;
     /// Called once a match, when its end is traced: the winner and the match time (the replay's result).
     inline static std::function<void(const std::string& winner, float time)> matchEnded;
+    /// Plays the fight just ended on the watch screen, then loads `returnScene`; set by the game's
+    /// recorder (the end panel's Watch does nothing without it).
+    inline static std::function<void(const std::string& returnScene)> watchLastFight;
 
     engine::AudioSource* audioPl = nullptr;
     std::vector<engine::TemplateRef> fighters;
@@ -112,6 +115,8 @@ public:
     void MenuBtn();
     /// Arcade end panel menu and next: records "arcade", shows the loading notice, offers the promotion panel.
     void arcadeMenuBtn();
+    /// End panel watch: the fight just ended again on the watch screen, then the ladder (Arcade) or the menu.
+    void WatchBtn();
     /// Shows the promotion panel once per installation, after the first arcade fight.
     void ShowCustomAds();
     /// The promotion panel's close hook: continues to the scene `buttonpressed` names.

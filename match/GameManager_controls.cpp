@@ -44,6 +44,7 @@ GameManager::GameManager() {
     registerOperation("RestartBtn", [this] { RestartBtn(); });
     registerOperation("MenuBtn", [this] { MenuBtn(); });
     registerOperation("arcadeMenuBtn", [this] { arcadeMenuBtn(); });
+    registerOperation("WatchBtn", [this] { WatchBtn(); });
     registerOperation("ShowCustomAds", [this] { ShowCustomAds(); });
     registerOperation("OnCustomAdClosed", [this] { OnCustomAdClosed(); });
     // The ladder screen is the consumer of "arcade" when no promotion panel stands in between.
@@ -123,6 +124,11 @@ void GameManager::MenuBtn() {
     buttonpressed = "menu";
     show(loadingtextnormal, true);
     engine::SceneLoader::LoadScene(SceneNames::firstScene);
+}
+
+void GameManager::WatchBtn() {
+    if (!completefight || !watchLastFight) return;
+    watchLastFight(ArcadeOrNormal == StoredKeys::arcade ? SceneNames::arcadeScene : SceneNames::firstScene);
 }
 
 void GameManager::arcadeMenuBtn() {

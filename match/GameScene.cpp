@@ -93,6 +93,13 @@ void resultCaption(World& world, const std::string& name, GameObject& card, Game
     caption.winSprite = MatchArt::winPicture();
 }
 
+// The end panel's way to see the fight again: a round play button in the card's corner.
+void watchButton(World& world, const std::string& name, GameObject& card, std::function<void()> onClick) {
+    GameObject& watch = iconButton(world, name, card, at({1.0f, 1.0f}, {-100, -100}, {140, 140}),
+                                   MatchArt::playIcon(), 255, std::move(onClick));
+    label(world, name + "Label", watch, at({0.5f, 0.0f}, {0, -28}, {200, 50}), "Watch", 38);
+}
+
 // --- tutorial ---
 
 std::shared_ptr<const engine::AnimatorController> fadeController(const std::string& trigger) {
@@ -295,6 +302,7 @@ void GameScene::build(World& world) {
                call(&GameManager::RestartBtn));
     textButton(world, "MenuBtn", *card, at({0.5f, 0.0f}, {200, 130}, {340, 130}), "Menu", false,
                call(&GameManager::MenuBtn));
+    watchButton(world, "WatchBtn", *card, call(&GameManager::WatchBtn));
     ui::menuNavigation(world, gameovernormal, "MenuBtn", "RestartBtn");
     gameovernormal.setActive(false);
 
@@ -310,6 +318,7 @@ void GameScene::build(World& world) {
     GameObject& menuArcade = textButton(world, "arcademenubtn", *card, at({0.5f, 0.0f}, {200, 130}, {340, 130}),
                                         "Ladder", false, call(&GameManager::arcadeMenuBtn));
     menuArcade.setActive(false);
+    watchButton(world, "arcadeWatchBtn", *card, call(&GameManager::WatchBtn));
     ui::menuNavigation(world, gameoverarcade, "arcademenubtn", "arcadenextbtn|restartCampaignBattle");
     gameoverarcade.setActive(false);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -169,6 +170,18 @@ void writeEvent(Writer& w, const InputEvent& e) {
 
 bool finite(float v) { return std::isfinite(v); }
 
+std::uint64_t doubleBits(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+
+double doubleFromBits(std::uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
 InputEvent readEvent(Reader& r, std::size_t names) {
     InputEvent e;
     const std::uint8_t head = r.byte();
@@ -233,6 +246,8 @@ std::vector<std::uint8_t> encode(const Replay& replay) {
     w.varint(kFormatVersion);
     w.string(replay.gameVersion);
     w.u64(replay.seed);
+    w.u64(doubleBits(replay.startTime));
+    w.f32(replay.startAccumulator);
     w.string(replay.mode);
     w.varint(static_cast<std::uint64_t>(replay.fighter));
     w.varint(static_cast<std::uint64_t>(replay.opponent));
@@ -306,6 +321,12 @@ std::optional<Replay> decode(std::span<const std::uint8_t> bytes, std::string* e
 
     replay.gameVersion = r.string(kMaxShortString, "bytes in the game version");
     replay.seed = r.u64();
+    replay.startTime = doubleFromBits(r.u64());
+    replay.startAccumulator = r.f32();
+    if (r.ok() && !(std::isfinite(replay.startTime) && replay.startTime >= 0.0 && replay.startTime < 1e9))
+        r.fail("the replay's start time is out of range");
+    if (r.ok() && !(finite(replay.startAccumulator) && replay.startAccumulator >= 0.0f && replay.startAccumulator < 1.0f))
+        r.fail("the replay's physics phase is out of range");
     replay.mode = r.string(kMaxShortString, "bytes in the mode");
     replay.fighter = static_cast<int>(r.index(kMaxFighter, "fighter"));
     replay.opponent = static_cast<int>(r.index(kMaxFighter, "opponent"));

@@ -77,6 +77,10 @@ struct Replay {
     std::string gameVersion;
     /// The shared random generator's seed at the fight's start (the fight scene's build).
     std::uint64_t seed = 0;
+    /// The game clock and the physics steps' phase at the fight's start: the match clock and the steps
+    /// follow from them to the bit.
+    double startTime = 0.0;
+    float startAccumulator = 0.0f;
     std::string mode;          ///< "Arcade" or "Normal"
     int fighter = 0;           ///< the player's fighter index 0..14
     int opponent = 0;          ///< the computer's fighter index

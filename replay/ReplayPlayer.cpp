@@ -95,6 +95,7 @@ void ReplayPlayer::build(engine::World& world) {
         if (!alive.expired()) restoreStore();
     });
     engine::Random::seed(m_replay.seed);
+    m_engine.setClock(m_replay.startTime, m_replay.startAccumulator);
     GameScene::build(world);
     world.createObject("ReplayFeeder").addComponent<ReplayFeeder>().player = this;
     if (m_extra) m_extra(world);
@@ -142,7 +143,7 @@ void ReplayPlayer::deliver(const InputEvent& e) {
             break;
         }
         case InputEvent::Kind::Key:
-            engine::Input::injectKey(m_replay.names[static_cast<std::size_t>(e.name)], e.down);
+            engine::Input::playKey(m_replay.names[static_cast<std::size_t>(e.name)], e.down);
             break;
         case InputEvent::Kind::PadButton:
             engine::Input::injectPadButton(static_cast<int>(e.code), e.down);

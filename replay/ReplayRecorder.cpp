@@ -10,6 +10,7 @@
 #include "engine/Store.h"
 #include "match/GameManager.h"
 #include "replay/ReplayArchive.h"
+#include "replay/ReplayWatch.h"
 
 namespace replay {
 
@@ -38,6 +39,10 @@ ReplayRecorder::ReplayRecorder(engine::Engine& engine) : m_engine(engine) {
         if (&world == &m_engine.world()) begin();
         if (inner) inner(world);
     });
+    m_previousWatch = GameManager::watchLastFight;
+    GameManager::watchLastFight = [](const std::string& returnScene) {
+        if (const std::vector<std::uint8_t>* file = ReplayArchive::lastFinished()) watchReplays({*file}, returnScene);
+    };
     m_previousEndHook = GameManager::matchEnded;
     GameManager::matchEnded = [this](const std::string& winner, float time) {
         if (m_state != State::Recording) return;
@@ -50,6 +55,7 @@ ReplayRecorder::ReplayRecorder(engine::Engine& engine) : m_engine(engine) {
 ReplayRecorder::~ReplayRecorder() {
     if (m_engine.inputTap() == this) m_engine.setInputTap(nullptr);
     GameManager::matchEnded = m_previousEndHook;
+    GameManager::watchLastFight = m_previousWatch;
 }
 
 Replay ReplayRecorder::startOfFight() {
@@ -94,6 +100,8 @@ Replay ReplayRecorder::startOfFight() {
 
 void ReplayRecorder::begin() {
     m_replay = startOfFight();
+    m_replay.startTime = m_engine.time();
+    m_replay.startAccumulator = m_engine.physicsAccumulator();
     m_names.clear();
     m_fingers.clear();
     m_pending.clear();

@@ -20,7 +20,8 @@ namespace replay {
 /// the fight's own seed, keeps the stored choices its start-up reads, and then every frame's time step
 /// and input as the engine's input tap hands them over, until the match's end is traced. A fight left
 /// before its end is dropped. A finished one becomes ReplayArchive::lastFinished() (and, an arcade
-/// fight the player won, the replay of its ladder slot) and is handed to `onFinished`.
+/// fight the player won, the replay of its ladder slot) and is handed to `onFinished`; the end panel's
+/// Watch plays it.
 class ReplayRecorder : public engine::InputTap {
 public:
     /// Registers as `engine`'s input tap and wraps its fight scene (register the scenes first, autoplay
@@ -60,6 +61,7 @@ private:
 
     engine::Engine& m_engine;
     std::function<void(const std::string&, float)> m_previousEndHook;
+    std::function<void(const std::string&)> m_previousWatch;
     State m_state = State::Idle;
     bool m_frameOpen = false;
     bool m_ended = false;

@@ -51,10 +51,11 @@ fs.writeFileSync(out('index.html'), html);
 const cached = ['index.html', 'index.js', 'index.wasm', 'index.data', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png']
   .filter((name) => fs.existsSync(out(name)));
 const hash = crypto.createHash('sha256');
-for (const name of cached) hash.update(name).update(fs.readFileSync(out(name)));
+for (const name of [...cached, ...movies]) hash.update(name).update(fs.readFileSync(out(name)));
 const version = hash.digest('hex').slice(0, 16);
 let sw = fs.readFileSync(path.join(source, 'web', 'page', 'sw.js'), 'utf8');
-sw = sw.replace('__VERSION__', version).replace('__FILES__', JSON.stringify(['./', ...cached]));
+sw = sw.replace('__VERSION__', version).replace('__FILES__', JSON.stringify(['./', ...cached]))
+  .replace('__MOVIES__', JSON.stringify(movies));
 fs.writeFileSync(out('sw.js'), sw);
 
 // Precompressed copies, remade only when the file changed.

@@ -2,6 +2,8 @@
 // Serves the built page: node web/server.js [BUILD_DIR] [PORT] (port 0 or none: a free one).
 // Files go out precompressed (.br, else .gz, beside the file) with Content-Encoding when the browser
 // accepts it; ranges for the movie; only files inside BUILD_DIR, on the loopback address unless HOST is set.
+// Every file carries validators (ETag, Last-Modified) and is checked on each use (the names do not change
+// between versions), so a file the browser holds crosses the network again only when it changed: 304.
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
@@ -36,8 +38,7 @@ function serve(root, req, res) {
     const ext = path.extname(file);
     const headers = {
       'Content-Type': types[ext] || 'application/octet-stream',
-      // The page and its worker are checked on every load; the worker's version names everything else.
-      'Cache-Control': ext === '.html' || name.endsWith('/sw.js') ? 'no-cache' : 'public, max-age=60',
+      'Cache-Control': 'no-cache',
       'Vary': 'Accept-Encoding',
     };
     const accepts = String(req.headers['accept-encoding'] || '');
@@ -53,6 +54,16 @@ function serve(root, req, res) {
         headers['Content-Encoding'] = enc;
         break;
       } catch (e) { /* no such copy */ }
+    }
+    const sent = fs.statSync(body);
+    headers['ETag'] = `"${sent.size.toString(36)}-${Math.floor(sent.mtimeMs).toString(36)}${headers['Content-Encoding'] ? '-' + headers['Content-Encoding'] : ''}"`;
+    headers['Last-Modified'] = new Date(Math.floor(sent.mtimeMs / 1000) * 1000).toUTCString();
+    const known = String(req.headers['if-none-match'] || '').split(',').map((t) => t.trim().replace(/^W\//, ''));
+    const since = Date.parse(String(req.headers['if-modified-since'] || ''));
+    if (known.includes(headers['ETag']) || (!req.headers['if-none-match'] && since >= Math.floor(sent.mtimeMs / 1000) * 1000)) {
+      res.writeHead(304, { 'ETag': headers['ETag'], 'Cache-Control': headers['Cache-Control'], 'Vary': headers['Vary'],
+                           'Last-Modified': headers['Last-Modified'] });
+      return res.end();
     }
     const range = /^bytes=(\d*)-(\d*)$/.exec(String(req.headers.range || ''));
     if (range && !headers['Content-Encoding']) {

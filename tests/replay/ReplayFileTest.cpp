@@ -39,6 +39,8 @@ Replay sample() {
     Replay r;
     r.gameVersion = "1.0.0";
     r.seed = 0xFEDCBA9876543210ull;
+    r.startTime = 1234.5678901234;
+    r.startAccumulator = 0.0133333f;
     r.mode = "Arcade";
     r.fighter = 14;
     r.opponent = 3;
@@ -140,7 +142,7 @@ struct Bytes {
 Bytes header(std::uint64_t version = 1, const std::string& mode = "Normal", std::uint64_t fighter = 0,
              const std::string& winner = "player") {
     Bytes f;
-    f.raw({'Z', 'F', 'R', 'P'}).varint(version).str("1.0.0").u64(7).str(mode).varint(fighter).varint(1).varint(0);
+    f.raw({'Z', 'F', 'R', 'P'}).varint(version).str("1.0.0").u64(7).u64(0).f32(0.0f).str(mode).varint(fighter).varint(1).varint(0);
     f.str("").varint(2).str(winner).f32(30.0f);
     return f;
 }
@@ -161,6 +163,8 @@ TEST(ReplayFile, WhatIsKeptComesBackBitForBit) {
     EXPECT_EQ(back->formatVersion, replay::kFormatVersion);
     EXPECT_EQ(back->gameVersion, r.gameVersion);
     EXPECT_EQ(back->seed, r.seed);
+    EXPECT_EQ(back->startTime, r.startTime);
+    EXPECT_EQ(bitsOf(back->startAccumulator), bitsOf(r.startAccumulator));
     EXPECT_EQ(back->mode, r.mode);
     EXPECT_EQ(back->fighter, r.fighter);
     EXPECT_EQ(back->opponent, r.opponent);

@@ -42,10 +42,19 @@ protected:
         MatchFixture::TearDown();
     }
 
-    /// Plays one fight to its end: `step(frame)` gives each frame's length, `input(frame)` may add input
-    /// before it. Returns the finished fight's file (empty when it never ended).
-    std::vector<std::uint8_t> record(const std::function<float(int)>& step, const std::function<void(int)>& input) {
-        build();
+    /// Plays one fight to its end after `menuFrames` frames of the menu (a fight starts at any time and
+    /// in any phase of the physics steps): `step(frame)` gives each frame's length, `input(frame)` may add
+    /// input before it. Returns the finished fight's file (empty when it never ended).
+    std::vector<std::uint8_t> record(const std::function<float(int)>& step, const std::function<void(int)>& input,
+                                     int menuFrames = 0) {
+        if (menuFrames > 0) {
+            load("FirstScene");
+            for (int i = 0; i < menuFrames; ++i) engine->runFrame(step(-1 - i));
+            engine->loadScene("GameScene");
+            engine->runFrame(step(0));
+        } else {
+            build();
+        }
         for (int frame = 0; frame < 60 * 300 && !ReplayArchive::lastFinished(); ++frame) {
             input(frame);
             engine->runFrame(step(frame));
@@ -54,10 +63,18 @@ protected:
         return file ? *file : std::vector<std::uint8_t>{};
     }
 
-    /// The blows traced after the first `from`, as written.
+    /// The blows traced after the first `from`, as written but for the frame number (a played-back fight
+    /// counts its frames from its own start; its clock is the recorded one).
     std::vector<std::string> hitsFrom(std::size_t from) const {
         const std::vector<std::string> all = traced("hit");
-        return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < all.size(); ++i) {
+            std::string line = all[i];
+            const auto at = line.find("\"f\":");
+            if (at != std::string::npos) line.erase(at, line.find(',', at) - at + 1);
+            out.push_back(line);
+        }
+        return out;
     }
 
     std::unique_ptr<replay::ReplayRecorder> recorder;
@@ -67,6 +84,7 @@ struct InputCase {
     const char* name;
     std::function<float(int)> step;
     std::function<void(int)> input;
+    int menuFrames = 0;
 };
 
 void tapOn(engine::Engine& engine, const std::string& name, int pointer) {
@@ -89,7 +107,7 @@ TEST_F(ReplayPlaybackTest, APlayedBackFightEndsAsRecorded) {
              if (f == 400) return 0.25f;
              return 1.0f / 60.0f + static_cast<float>((f * 7919) % 11 - 5) * 0.00013f;
          },
-         none},
+         none, 37},
         // Keys, a controller, the device's interruptions and taps between frames beside the bot's own fingers.
         {"the bot with keys, a controller, interruptions and taps", sixtieth,
          [this](int f) {
@@ -105,7 +123,8 @@ TEST_F(ReplayPlaybackTest, APlayedBackFightEndsAsRecorded) {
              if (f % 170 == 62) engine::Input::injectPadButton(static_cast<int>(engine::PadButton::X), false);
              if (f % 230 == 10) engine::Input::injectPadAxis(0, 30000);
              if (f % 230 == 50) engine::Input::injectPadAxis(0, 0);
-         }},
+         },
+         101},
     };
     int round = 0;
     for (const InputCase& c : cases) {
@@ -119,7 +138,7 @@ TEST_F(ReplayPlaybackTest, APlayedBackFightEndsAsRecorded) {
         }
         seedArcade(2, 4, "FightFour");
         const std::size_t hitsBefore = traced("hit").size();
-        const std::vector<std::uint8_t> file = record(c.step, c.input);
+        const std::vector<std::uint8_t> file = record(c.step, c.input, c.menuFrames);
         ASSERT_FALSE(file.empty()) << "the fight never ended";
         const std::vector<std::string> original = hitsFrom(hitsBefore);
         ASSERT_GT(original.size(), 5u);

@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "replay/ReplayWatch.h"
 
 void SceneFixture::SetUp() {
     ASSERT_TRUE(gametest::open(m_data, "zanfray-scene"));
@@ -20,6 +21,7 @@ void SceneFixture::SetUp() {
 }
 
 void SceneFixture::TearDown() {
+    replay::stopWatching();  // it holds the engine's tap and scene
     engine.reset();
     store = nullptr;
     gametest::close(m_data);

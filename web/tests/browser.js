@@ -136,6 +136,45 @@ class Browser {
     return this.console.slice(-n).map((c) => `  [${c.type}] ${c.text}`).join('\n');
   }
 
+  /// A phone held sideways (914x411 CSS px at 2.625 device pixels each, touch only) whose notch, rounded
+  /// corners and home bar leave the safe area `insets` ({left, top, right, bottom} CSS px) inside; with
+  /// `upright`, the same phone turned upright.
+  async phone({ insets = {}, upright = false } = {}) {
+    const [width, height] = upright ? [411, 914] : [914, 411];
+    await this.client.Emulation.setDeviceMetricsOverride({ width, height, deviceScaleFactor: 2.625, mobile: true,
+      screenOrientation: upright ? { type: 'portraitPrimary', angle: 0 } : { type: 'landscapePrimary', angle: 90 } });
+    await this.client.send('Emulation.setSafeAreaInsetsOverride', { insets: {
+      top: insets.top || 0, left: insets.left || 0, bottom: insets.bottom || 0, right: insets.right || 0 } });
+    await this.touchEmulation();
+  }
+
+  /// Counts the bytes that cross the network for the page and for its service worker (DevTools sessions of
+  /// both): `meter.byPath()` maps each address's path to its bytes (headers and body as received);
+  /// answers from a cache or from the worker cost nothing. `meter.reset()` starts again.
+  async meterNetwork() {
+    const responses = new Map();
+    const meter = { bytes: new Map(), reset() { this.bytes.clear(); },
+      byPath() { return Object.fromEntries(this.bytes); },
+      total() { let n = 0; for (const v of this.bytes.values()) n += v; return n; } };
+    this.client.on('event', ({ method, params, sessionId }) => {
+      const key = (sessionId || 'page') + ':' + (params && params.requestId);
+      if (method === 'Target.attachedToTarget') {
+        this.client.send('Network.enable', {}, params.sessionId)
+          .catch(() => {});
+      } else if (method === 'Network.responseReceived') {
+        responses.set(key, params.response);
+      } else if (method === 'Network.loadingFinished') {
+        const r = responses.get(key);
+        if (!r || r.fromServiceWorker || r.fromDiskCache || r.fromPrefetchCache) return;
+        const at = new URL(r.url).pathname;
+        meter.bytes.set(at, (meter.bytes.get(at) || 0) + params.encodedDataLength);
+      }
+    });
+    await this.client.Target.setAutoAttach({ autoAttach: true, waitForDebuggerOnStart: false, flatten: true,
+      filter: [{ type: 'service_worker', exclude: false }, { type: 'worker', exclude: false }, { type: 'page', exclude: true }, {}] });
+    return meter;
+  }
+
   async touchEmulation() {
     await this.client.Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
   }

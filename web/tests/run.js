@@ -2,8 +2,9 @@
 // The browser build in a real browser (headless Chromium through its DevTools protocol):
 //   node web/tests/run.js BUILD_WEB_DIR [DESKTOP_BINARY]
 // A fight by touch with two fingers, the store across a reload and a browser restart, sound after the
-// first tap, the store address in a tab of its own and a hidden tab standing still, the offline copy, and
-// the fight's picture against the desktop's.
+// first tap, the store address in a tab of its own and a hidden tab standing still, a notched phone's safe
+// area, the turn hint pausing a fight, the bytes a first and a second visit move, the offline copy and
+// movie, and the fight's picture against the desktop's.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { execFile } = require('child_process');
@@ -194,6 +195,85 @@ test('the store address opens a tab of its own; the game stands still while its 
   }
 });
 
+// A phone's notch on the left, the curve of its rounded corners on the right and its home bar (CSS px).
+const INSETS = { left: 48, top: 0, right: 36, bottom: 20 };
+
+test('on a phone with a notch and rounded corners every screen keeps its controls inside the safe area', { timeout: 150000 }, async () => {
+  const b = await Browser.launch({ width: 914, height: 411 });
+  const shots = process.env.ZANFRAY_SHOT_DIR;
+  try {
+    await b.phone({ insets: INSETS });
+    const screens = [
+      ['FirstScene', ['ArcadeBtn', 'SettingsBtn', 'RecordsBtn', 'japaneseF', 'usaF']],
+      ['ChooseACharacter', ['backBtn', 'nextBtn', 'ActivateFighter0']],
+      ['ArcadeScene', ['MenuBtn', 'playbtn', 'ResetBtn']],
+      ['GameScene', ['playerPic', 'aiPic', 'timer', 'pauseplaybtn', 'JoyStick', 'FistAttackBtn', 'BlockOn']],
+      ['ControlsLayout', ['JoyStick', 'BlockOn', 'SmallerBtn', 'BiggerBtn', 'BackToSettings']],
+    ];
+    for (const [scene, names] of screens) {
+      await b.open(`${base}?scene=${scene}&seed=7`);
+      await inGame(b);
+      await b.until('the page to pass the safe area', () => b.eval('zanfray.place("' + names[0] + '")'), 20000);
+      await sleep(700);  // the page passes the insets within half a second of a change
+      if (shots) await b.screenshot(path.join(shots, `phone-${scene}.png`));
+      for (const name of names) {
+        const p = await b.place(name);
+        const box = { left: p.x - p.w / 2, top: p.y - p.h / 2, right: p.x + p.w / 2, bottom: p.y + p.h / 2 };
+        const where = `${scene} ${name} at ${JSON.stringify(box)}`;
+        assert.ok(box.left >= INSETS.left - 0.5 && box.right <= 914 - INSETS.right + 0.5, `${where} is under the notch or a corner`);
+        assert.ok(box.top >= INSETS.top - 0.5 && box.bottom <= 411 - INSETS.bottom + 0.5, `${where} is under the home bar`);
+        if (!['playerPic', 'aiPic', 'timer'].includes(name)) {
+          assert.ok(p.w >= 48 && p.h >= 48, `${where} is smaller than a fingertip (48 CSS px)`);
+        }
+      }
+    }
+  } finally {
+    await b.close();
+  }
+});
+
+test('turning the phone upright or hiding the tab in a fight pauses it; no fight time passes', { timeout: 120000 }, async () => {
+  const b = await Browser.launch({ width: 914, height: 411 });
+  try {
+    await b.phone();
+    await b.open(`${base}?scene=GameScene&seed=7&trace=console`);
+    await inGame(b);
+    await b.event('match', (e) => e.phase === 'start', 20000);
+    const clock = () => b.eval('zanfray.text("timer")');
+    await b.until('the fight clock to run', async () => (await clock()) !== '0:0.00', 20000);
+    assert.equal(await b.eval('zanfray.place("pausetext")'), null, 'the fight started paused');
+    await b.phone({ upright: true });
+    await b.until('the turn hint', () => b.eval('getComputedStyle(document.getElementById("turn")).display !== "none"'), 5000);
+    await b.until('the fight to pause', () => b.eval('zanfray.place("pausetext")'), 5000);
+    const held = await clock();
+    await sleep(3000);
+    assert.equal(await clock(), held, 'the fight clock ran behind the turn hint');
+    await b.phone();
+    await sleep(1500);
+    assert.equal(await clock(), held, 'turned back, the fight went on before the player resumed it');
+    assert.ok(await b.eval('zanfray.place("pausetext")'), 'turned back, the pause panel is gone');
+    await b.tapObject('pauseplaybtn');
+    await b.until('the fight to go on', async () => (await clock()) !== held, 5000);
+
+    // A hidden tab likewise: back in it, the fight waits paused where it was.
+    const { Target } = b.client;
+    const [game] = (await Target.getTargets()).targetInfos.filter((t) => t.type === 'page');
+    const other = await Target.createTarget({ url: 'about:blank' });
+    await b.until('the game\'s tab to be hidden', () => b.eval('document.hidden'), 10000);
+    const away = await clock();
+    await sleep(1500);
+    await Target.closeTarget({ targetId: other.targetId });
+    await Target.activateTarget({ targetId: game.targetId });
+    await b.until('the game\'s tab to be shown again', async () => !(await b.eval('document.hidden')), 10000);
+    await b.until('the fight to show its pause panel', () => b.eval('zanfray.place("pausetext")'), 5000);
+    await sleep(1000);
+    const back = await clock();
+    assert.equal(back, away, 'the fight clock ran while its tab was hidden or after it came back');
+  } finally {
+    await b.close();
+  }
+});
+
 test('with the network cut, the offline copy still serves the game', { timeout: 90000 }, async () => {
   const b = await Browser.launch({ width: W, height: H });
   try {
@@ -209,6 +289,63 @@ test('with the network cut, the offline copy still serves the game', { timeout: 
     await b.open(url);
     await inGame(b);
     await b.event('scene', (e) => e.name === 'GameScene', 20000);
+    assert.equal(await b.eval('navigator.onLine'), false, 'the network was not cut');
+  } finally {
+    await b.close();
+  }
+});
+
+test('a first visit moves each file over the network once, a second one none, and the movie plays offline', { timeout: 150000 }, async (t) => {
+  const b = await Browser.launch({ width: W, height: H });
+  try {
+    const meter = await b.meterNetwork();
+    const sizes = JSON.parse(fs.readFileSync(path.join(build, 'download-size.json'), 'utf8'));
+    const movie = () => b.eval(`(() => { const v = document.getElementById('movie');
+      return { state: Module.zanfrayMovie.state(), at: v.currentTime, file: v.currentSrc.split('/').pop() }; })()`);
+    const moviePlays = async (what) => {
+      const seen = await b.until(`the movie to play (${what})`, async () => {
+        const m = await movie();
+        return m.state === 3 || m.at > 0.3 ? m : null;
+      }, 30000);
+      assert.notEqual(seen.state, 3, `the movie failed (${what})`);
+      return seen.file;
+    };
+    // The first visit: the start-up movie, then the page asks its worker to keep everything.
+    await b.open(base);
+    const file = await moviePlays('first visit');
+    await b.until('the worker to keep every file and the movie', () => b.eval(`(async () => {
+        const mine = (await caches.keys()).find((k) => k.startsWith('zanfray-'));
+        if (!mine) return false;
+        const kept = (await (await caches.open(mine)).keys()).map((r) => new URL(r.url).pathname);
+        return ['/index.html', '/index.js', '/index.wasm', '/index.data', '/${file}'].every((f) => kept.includes(f)); })()`), 60000);
+    await sleep(500);
+    const first = meter.byPath();
+    const once = { ...Object.fromEntries(Object.entries(sizes.files).map(([n, f]) => ['/' + n, f.brotli])), ...Object.fromEntries(
+      Object.entries(sizes.movie).map(([n, bytes]) => ['/' + n, bytes])) };
+    once['/index.html'] = once['/index.html'] || 0;
+    for (const [at, bytes] of Object.entries(first)) {
+      const expected = once[at] ?? 0;
+      // Each further request of a file the browser holds is a 304: headers only.
+      assert.ok(bytes <= expected * 1.01 + 3 * 1024, `${at} crossed the network ${bytes} bytes on the first visit (${expected} once)`);
+    }
+    const total = Object.values(first).reduce((a, n) => a + n, 0);
+    assert.ok(total <= sizes.brotli + sizes.movie[file] + 40 * 1024,
+      `the first visit moved ${total} bytes; the build with its movie is ${sizes.brotli + sizes.movie[file]}`);
+    t.diagnostic(`first visit: ${total} bytes over the network (build ${sizes.brotli} + movie ${sizes.movie[file]})`);
+
+    // The second visit: the worker answers; only its own update check goes out.
+    meter.reset();
+    await b.open(base);
+    await moviePlays('second visit');
+    await inGame(b);
+    await sleep(1000);
+    assert.ok(meter.total() < 4 * 1024, `the second visit moved ${meter.total()} bytes: ${JSON.stringify(meter.byPath())}`);
+    t.diagnostic(`second visit: ${meter.total()} bytes over the network`);
+
+    // Offline: the movie still plays, from the worker's copy.
+    await b.client.Network.emulateNetworkConditions({ offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await b.open(base);
+    await moviePlays('offline');
     assert.equal(await b.eval('navigator.onLine'), false, 'the network was not cut');
   } finally {
     await b.close();
@@ -253,3 +390,6 @@ test('the fight looks as on the desktop (same seed and script, compared at a red
   }
   fs.rmSync(dir, { recursive: true, force: true });
 });
+
+// The page served by its own game server (skipped without ZANFRAY_SERVER_BINARY).
+require('./online');
