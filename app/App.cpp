@@ -249,6 +249,7 @@ int App::run(const std::vector<std::string>& args) {
     engine::Random::seed(seed);
     engine::EngineConfig config;
     config.headless = cl.headless;
+    config.fixedFrames = cl.fixedFrames;
     config.width = cl.width;
     config.height = cl.height;
     config.fullscreen = cl.fullscreen;

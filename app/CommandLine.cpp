@@ -83,6 +83,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             dataDirGiven = true;
         } else if (opt == "--headless") {
             if (!flag(cl.headless)) return std::nullopt;
+        } else if (opt == "--fixed-frames") {
+            if (!flag(cl.fixedFrames)) return std::nullopt;
         } else if (opt == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
         } else if (opt == "--seed") {
@@ -141,6 +143,7 @@ std::string CommandLine::usage() {
     return "usage: zanfray [options]\n"
            "  --data-dir DIR         where the store lives (default: ZANFRAY_DATA_DIR, else the per-user directory)\n"
            "  --headless             no window and no audio; frames of exactly 1/60 s, as fast as possible\n"
+           "  --fixed-frames         with a window too, every frame is 1/60 s of game time (the headless clock)\n"
            "  --scene NAME           start in that scene instead of the start-up movie\n"
            "  --seed N               seed of the shared random generator\n"
            "  --script FILE          scripted input, one command a line\n"

@@ -10,6 +10,7 @@ class CommandLine {
 public:
     std::string dataDir;        ///< --data-dir, else ZANFRAY_DATA_DIR; "" means the per-user default
     bool headless = false;      ///< --headless: no window, no audio, frames of exactly 1/60 s
+    bool fixedFrames = false;   ///< --fixed-frames: frames of exactly 1/60 s at the display's pace
     std::string scene;          ///< --scene: first scene instead of the default one; "" for the default
     bool seeded = false;        ///< --seed given
     std::uint64_t seed = 0;     ///< --seed

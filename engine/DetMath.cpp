@@ -116,8 +116,9 @@ double cosKernel(double r) {
 }
 
 bool finite(float x) { return (bitsOf(x) & 0x7f800000u) != 0x7f800000u; }
-// Below 2^-12, sin x = x - x^3/6 is x to within a quarter ulp: x itself, signed zeros kept.
-bool sineIsArgument(float x) { return (bitsOf(x) & 0x7fffffffu) < 0x39800000u; }
+// Below 2^-12, sin x = x - x^3/6 rounds to x (signed zeros kept) and cos x = 1 - x^2/2 to 1: the kernels
+// give exactly these, so the short cut (most angles in a scene are 0) changes no bit.
+bool tiny(float x) { return (bitsOf(x) & 0x7fffffffu) < 0x39800000u; }
 bool isNan(float x) { return (bitsOf(x) & 0x7fffffffu) > 0x7f800000u; }
 bool negative(float x) { return (bitsOf(x) >> 31) != 0; }
 double withSignOf(double magnitude, float sign) { return negative(sign) ? -magnitude : magnitude; }
@@ -143,8 +144,8 @@ double atanUnit(double u) {
 }  // namespace
 
 float DetMath::sin(float x) {
+    if (tiny(x)) return x;
     if (!finite(x)) return x - x;
-    if (sineIsArgument(x)) return x;
     int q;
     const double r = reduceHalfPi(x, q);
     switch (q) {
@@ -156,6 +157,7 @@ float DetMath::sin(float x) {
 }
 
 float DetMath::cos(float x) {
+    if (tiny(x)) return 1.0f;
     if (!finite(x)) return x - x;
     int q;
     const double r = reduceHalfPi(x, q);
@@ -168,6 +170,11 @@ float DetMath::cos(float x) {
 }
 
 void DetMath::sinCos(float x, float& sine, float& cosine) {
+    if (tiny(x)) {
+        sine = x;
+        cosine = 1.0f;
+        return;
+    }
     if (!finite(x)) {
         sine = cosine = x - x;
         return;
@@ -181,7 +188,6 @@ void DetMath::sinCos(float x, float& sine, float& cosine) {
         case 2: sine = static_cast<float>(-s), cosine = static_cast<float>(-c); break;
         default: sine = static_cast<float>(-c), cosine = static_cast<float>(s); break;
     }
-    if (sineIsArgument(x)) sine = x;
 }
 
 float DetMath::atan2(float y, float x) {

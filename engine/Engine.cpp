@@ -395,7 +395,7 @@ void Engine::runFrame(float dt) {
         if (Movie::playing() && !m_ctx) Movie::stop();  // nothing to show it on
         if (Movie::playing()) {
             Movie::frame(dt, *m_ctx);
-            if (!m_config.headless) SDL_RenderPresent(m_renderer);
+            if (!m_config.headless) present();
             gatherSceneAhead();
             Input::beginFrame();
             if (m_tap) m_tap->frameEnds();
@@ -436,6 +436,10 @@ void Engine::runFrame(float dt) {
     // Taken before the old scene ends: a load its onDestroy asks for is the next frame's, not this one's.
     const std::string load = std::move(m_pendingScene);
     m_pendingScene.clear();
+    // In a window the frame that asked for the load is shown first: what it shows (the loading notice a
+    // screen puts up with the request) is on the screen while the load runs. Before the end of the frame,
+    // which takes the old scene down.
+    if (!load.empty() && !m_config.headless) render();
     m_world->endOfFrame(m_time, !load.empty());
     if (!load.empty()) doLoad(load);
     // (8) render (headless renders only for screenshots)
@@ -446,7 +450,8 @@ void Engine::runFrame(float dt) {
 }
 
 void Engine::run(const std::function<bool()>& beforeFrame) {
-    FrameLog frameLog;
+    m_frameLog = std::make_unique<FrameLog>();
+    FrameLog& frameLog = *m_frameLog;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!m_quit) {
@@ -455,16 +460,15 @@ void Engine::run(const std::function<bool()>& beforeFrame) {
         float dt = kHeadlessFrame;
         if (!m_config.headless) {
             const Uint64 now = SDL_GetPerformanceCounter();
-            dt = static_cast<float>((now - last) / freq);
+            const float measured = static_cast<float>((now - last) / freq);
             last = now;
-            if (dt <= 0.0f) dt = kHeadlessFrame;
+            if (!m_config.fixedFrames && measured > 0.0f) dt = measured;
         }
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         m_loadedThisFrame = false;
         tick(dt);
         if (!m_config.headless) {
             if (frameLog.on()) {
-                frameLog.presented();
                 frameLog.frame(m_frame, (SDL_GetPerformanceCounter() - frameStart) * 1000.0 / freq, m_activeScene,
                                m_loadedThisFrame);
             }
@@ -475,6 +479,7 @@ void Engine::run(const std::function<bool()>& beforeFrame) {
             if (spent < kHeadlessFrame * 0.9) SDL_Delay(static_cast<Uint32>((kHeadlessFrame - spent) * 1000.0 * 0.9));
         }
     }
+    m_frameLog.reset();
 }
 
 void Engine::render() {
@@ -485,7 +490,12 @@ void Engine::render() {
         renderWorld(*m_world, *m_ctx);
         UISystem::draw(*m_world, *m_ctx);
     }
+    present();
+}
+
+void Engine::present() {
     SDL_RenderPresent(m_renderer);
+    if (m_frameLog) m_frameLog->presented(m_frame);
 }
 
 bool Engine::screenshot(const std::string& path) {

@@ -16,6 +16,7 @@ struct SDL_Surface;
 
 namespace engine {
 
+class FrameLog;
 class GameObject;
 class InputTap;
 class Physics;
@@ -27,6 +28,9 @@ class Store;
 
 struct EngineConfig {
     bool headless = false;
+    /// Every frame is 1/60 s of game time whatever the display's timing, as headless: the same seed and
+    /// input then give the same fight in a window or a browser as headless.
+    bool fixedFrames = false;
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
@@ -145,7 +149,9 @@ public:
     // --- rendering ---
     int screenWidth() const { return m_width; }
     int screenHeight() const { return m_height; }
-    /// Renders the current state (world by sorting order, then UI) and presents it.
+    /// Renders the current state (world by sorting order, then UI) and presents it. In a window, a frame
+    /// that asks for a scene load presents itself before the load too, so what it shows (the screen's
+    /// loading notice) is up while the next scene is built and its content made.
     void render();
     /// Writes the last rendered frame as PNG; false (logged) on failure.
     bool screenshot(const std::string& path);
@@ -158,6 +164,8 @@ private:
     /// Asks SDL to show a software renderer's frames straight on the window (before that renderer exists).
     static void directSoftwarePresent();
     void doLoad(const std::string& name);
+    /// Presents the renderer's frame (and notes it in the frame log).
+    void present();
     /// Makes what the scene's objects hold (ContentPreparer); after a load and after its first starts.
     void prepareContent();
     /// Gathers the next scene asked for ahead (one a frame, never in a load's frame).
@@ -195,6 +203,7 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;
     std::unique_ptr<RenderContext> m_ctx;
+    std::unique_ptr<FrameLog> m_frameLog;  // run()'s, while it runs
     InputTap* m_tap = nullptr;
     std::vector<std::function<void()>> m_beforeBuild;
 };

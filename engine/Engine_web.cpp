@@ -13,6 +13,7 @@ namespace engine {
 
 namespace {
 
+// Also every frame's time with fixed frames: the desktop's headless frame.
 constexpr float kFallbackFrame = 1.0f / 60.0f;
 
 struct BrowserLoop {
@@ -47,7 +48,7 @@ void browserFrame(void* arg) {
     }
     float dt = static_cast<float>((now - loop->last) / 1000.0);
     loop->last = now;
-    if (!(dt > 0.0f)) dt = kFallbackFrame;
+    if (!(dt > 0.0f) || engine.config().fixedFrames) dt = kFallbackFrame;
     engine.tick(dt);
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/Log.h"
 
@@ -24,12 +25,19 @@ void FrameLog::frame(long long index, double milliseconds, const std::string& sc
     std::fprintf(m_file, "frame %lld %.3f %s%s\n", index, milliseconds, scene.c_str(), loaded ? " load" : "");
 }
 
-void FrameLog::presented() {
-    if (!m_file || m_presented) return;
+void FrameLog::presented(long long index) {
+    if (!m_file) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto last = std::exchange(m_lastPresent, now);
+    if (m_presented) {
+        std::fprintf(m_file, "present %lld %.3f\n", index,
+                     std::chrono::duration<double, std::milli>(now - last).count());
+        return;
+    }
     m_presented = true;
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto wall = std::chrono::system_clock::now().time_since_epoch();
     std::fprintf(m_file, "first-present %lld\n",
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(wall).count()));
     std::fflush(m_file);
 }
 

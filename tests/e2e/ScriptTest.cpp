@@ -149,7 +149,8 @@ TEST(CommandLineParse, EveryOptionIsRead) {
     const auto cl = CommandLine::parse({"--data-dir", "/tmp/d", "--headless", "--scene", "GameScene", "--seed",
                                         "18446744073709551615", "--script", "s.txt", "--trace", "t.jsonl",
                                         "--quit-after", "2.5", "--screenshot", "a.png", "--window=800x600",
-                                        "--fullscreen", "--autoplay", "--replay", "in.zrp", "--replay-out=out.zrp"},
+                                        "--fullscreen", "--autoplay", "--replay", "in.zrp", "--replay-out=out.zrp",
+                                        "--fixed-frames"},
                                        "/env/dir", error);
     ASSERT_TRUE(cl.has_value()) << error;
     EXPECT_EQ(cl->dataDir, "/tmp/d");
@@ -168,6 +169,7 @@ TEST(CommandLineParse, EveryOptionIsRead) {
     EXPECT_TRUE(cl->autoplay);
     EXPECT_EQ(cl->replayPath, "in.zrp");
     EXPECT_EQ(cl->replayOutPath, "out.zrp");
+    EXPECT_TRUE(cl->fixedFrames);
     EXPECT_FALSE(cl->help);
 }
 
@@ -213,7 +215,7 @@ TEST(CommandLineParse, UsageNamesEveryOption) {
     const std::string usage = CommandLine::usage();
     for (const char* opt : {"--data-dir", "--headless", "--scene", "--seed", "--script", "--trace", "--quit-after",
                             "--screenshot", "--window", "--fullscreen", "--autoplay", "--replay", "--replay-out",
-                            "--help"})
+                            "--fixed-frames", "--help"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

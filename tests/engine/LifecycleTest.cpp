@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Handle.h"
+#include "engine/Render.h"
 #include "engine/World.h"
 
 using namespace engine;
@@ -399,6 +400,45 @@ TEST_F(LifecycleTest, SceneLoadsAskedForInOneFrameGiveOneLoadAndOneAskedForDurin
     EXPECT_EQ(g_log, (std::vector<std::string>{"b.awake:0"}));
     frame();
     EXPECT_EQ(engine->activeScene(), "C") << "the old scene's own request comes a frame later";
+}
+
+TEST_F(LifecycleTest, InAWindowTheFrameThatAsksForALoadIsShownWithItsNoticeBeforeTheLoadRuns) {
+    // A screen asks for the next scene and puts its loading notice up in the same frame: the notice must
+    // reach the screen before the next scene is built and its content made, however long that takes.
+    struct Notice : Drawable {
+        void draw(RenderContext&) override { g_log.push_back("notice.drawn"); }
+    };
+    struct Asker : Component {
+        GameObject* notice = nullptr;
+        void update() override {
+            if (notice->activeSelf()) return;
+            notice->setActive(true);
+            SceneLoader::LoadScene("Next");
+        }
+    };
+    for (const bool window : {true, false}) {
+        SCOPED_TRACE(window ? "a window" : "headless");
+        g_log.clear();
+        engine.reset();
+        engine = std::make_unique<Engine>(EngineConfig{.headless = !window, .width = 160, .height = 90});
+        ASSERT_TRUE(engine->init());
+        engine->registerScene("Screen", [](World& w) {
+            GameObject& notice = w.createObject("notice");
+            notice.addComponent<Notice>();
+            notice.setActive(false);
+            w.createObject("asker").addComponent<Asker>().notice = &notice;
+        });
+        engine->registerScene("Next", [](World& w) {
+            g_log.push_back("next.built");
+            w.createObject("next");
+        });
+        engine->loadSceneNow("Screen");
+        frame();
+        EXPECT_EQ(engine->activeScene(), "Next");
+        const std::vector<std::string> shown = window ? std::vector<std::string>{"notice.drawn", "next.built"}
+                                                      : std::vector<std::string>{"next.built"};
+        EXPECT_EQ(g_log, shown) << "headless frames are never shown";
+    }
 }
 
 TEST_F(LifecycleTest, OddFrameTimesKeepTheGameClockFiniteAndCapped) {
