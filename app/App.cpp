@@ -25,7 +25,11 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "ContentVersion.h"
+#include "arcade/GameServicesClient.h"
+#include "arcade/OnlineGameServices.h"
 #include "data/SceneNames.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
 #include "engine/ContentCache.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -114,9 +118,34 @@ int playHeadless(const replay::Replay& recorded, const CommandLine& cl) {
     return 0;
 }
 
+// The online services when a server is named: --services (a page's services=), else the store's
+// "ServicesURL"; a page with neither uses its own site's server once that answers. Else the local client.
+void installServices(const CommandLine& cl) {
+    std::string address = cl.services;
+    bool onlyOnceItAnswers = false;
+    if (address.empty()) {
+        const std::string stored = SettingsStore::GetString(StoredKeys::servicesURL);
+        std::string problem;
+        if (!stored.empty()) address = OnlineGameServices::normalizedAddress(stored, problem);
+        if (!stored.empty() && address.empty())
+            engine::debugLog(std::string("the stored \"") + StoredKeys::servicesURL + "\" is not used (" + problem +
+                             "): " + engine::logValue(stored));
+    }
+#ifdef __EMSCRIPTEN__
+    if (address.empty()) {
+        std::string problem;
+        address = OnlineGameServices::normalizedAddress(emscripten_run_script_string("location.origin"), problem);
+        onlyOnceItAnswers = true;
+    }
+#endif
+    if (!address.empty())
+        GameServicesClient::setPlatform(std::make_unique<OnlineGameServices>(address, onlyOnceItAnswers));
+}
+
 #ifdef __EMSCRIPTEN__
 // The engine whose frames the page is running, for the page's queries; null before and after.
 engine::Engine* g_browserEngine = nullptr;
+
 #endif
 
 }  // namespace
@@ -296,6 +325,7 @@ int App::run(const std::vector<std::string>& args) {
     const std::string dataDir = cl.dataDir.empty() ? engine::Store::defaultDataDir() : cl.dataDir;
     auto store = std::make_unique<engine::Store>(dataDir);
     engine::Store::setCurrent(store.get());
+    installServices(cl);
     // Pictures and sounds an earlier run of this same content made are read back instead of made again.
     if (!dataDir.empty()) engine::ContentCache::open(dataDir + "/cache", ZANFRAY_CONTENT_VERSION);
 
