@@ -180,6 +180,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zanfray_text(const char* name) {
     return text.c_str();
 }
 
+/// For the page: the replay file of the run's last finished fight as base64; "" before one has finished.
+/// The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zanfray_last_replay() {
+    static std::string text;
+    text.clear();
+    const std::vector<std::uint8_t>* file = ReplayArchive::lastFinished();
+    if (!file) return text.c_str();
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t i = 0; i < file->size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, file->size() - i);
+        std::uint32_t v = static_cast<std::uint32_t>((*file)[i]) << 16;
+        if (n > 1) v |= static_cast<std::uint32_t>((*file)[i + 1]) << 8;
+        if (n > 2) v |= (*file)[i + 2];
+        text += kDigits[(v >> 18) & 63];
+        text += kDigits[(v >> 12) & 63];
+        text += n > 1 ? kDigits[(v >> 6) & 63] : '=';
+        text += n > 2 ? kDigits[v & 63] : '=';
+    }
+    return text.c_str();
+}
+
 /// For the page: the running game's time in seconds (it stands still while the game is paused); -1 when
 /// no game runs.
 extern "C" EMSCRIPTEN_KEEPALIVE double zanfray_game_time() {
@@ -240,7 +261,14 @@ int App::run(const std::vector<std::string>& args) {
             printError(error);
             return 2;
         }
-        if (cl.headless) return playHeadless(*recorded, cl);
+        if (cl.headless) {
+            const int code = playHeadless(*recorded, cl);
+#ifdef __EMSCRIPTEN__
+            // main() tells the page of a failure; an ended re-simulation is told here.
+            if (code == 0) EM_ASM({ if (Module.zanfrayEnded) Module.zanfrayEnded(0); });
+#endif
+            return code;
+        }
     }
 
     installSignalHandlers();
