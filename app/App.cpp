@@ -25,7 +25,11 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "ContentVersion.h"
+#include "arcade/GameServicesClient.h"
+#include "arcade/OnlineGameServices.h"
 #include "data/SceneNames.h"
+#include "data/SettingsStore.h"
+#include "data/StoredKeys.h"
 #include "engine/ContentCache.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -114,9 +118,34 @@ int playHeadless(const replay::Replay& recorded, const CommandLine& cl) {
     return 0;
 }
 
+// The online services when a server is named: --services (a page's services=), else the store's
+// "ServicesURL"; a page with neither uses its own site's server once that answers. Else the local client.
+void installServices(const CommandLine& cl) {
+    std::string address = cl.services;
+    bool onlyOnceItAnswers = false;
+    if (address.empty()) {
+        const std::string stored = SettingsStore::GetString(StoredKeys::servicesURL);
+        std::string problem;
+        if (!stored.empty()) address = OnlineGameServices::normalizedAddress(stored, problem);
+        if (!stored.empty() && address.empty())
+            engine::debugLog(std::string("the stored \"") + StoredKeys::servicesURL + "\" is not used (" + problem +
+                             "): " + engine::logValue(stored));
+    }
+#ifdef __EMSCRIPTEN__
+    if (address.empty()) {
+        std::string problem;
+        address = OnlineGameServices::normalizedAddress(emscripten_run_script_string("location.origin"), problem);
+        onlyOnceItAnswers = true;
+    }
+#endif
+    if (!address.empty())
+        GameServicesClient::setPlatform(std::make_unique<OnlineGameServices>(address, onlyOnceItAnswers));
+}
+
 #ifdef __EMSCRIPTEN__
 // The engine whose frames the page is running, for the page's queries; null before and after.
 engine::Engine* g_browserEngine = nullptr;
+
 #endif
 
 }  // namespace
@@ -148,6 +177,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zanfray_text(const char* name) {
     if (!g_browserEngine || !name) return text.c_str();
     if (engine::GameObject* o = ScriptRunner::findVisible(*g_browserEngine, name))
         if (const auto* t = o->getComponent<engine::Text>()) text = t->text;
+    return text.c_str();
+}
+
+/// For the page: the replay file of the run's last finished fight as base64; "" before one has finished.
+/// The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zanfray_last_replay() {
+    static std::string text;
+    text.clear();
+    const std::vector<std::uint8_t>* file = ReplayArchive::lastFinished();
+    if (!file) return text.c_str();
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t i = 0; i < file->size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, file->size() - i);
+        std::uint32_t v = static_cast<std::uint32_t>((*file)[i]) << 16;
+        if (n > 1) v |= static_cast<std::uint32_t>((*file)[i + 1]) << 8;
+        if (n > 2) v |= (*file)[i + 2];
+        text += kDigits[(v >> 18) & 63];
+        text += kDigits[(v >> 12) & 63];
+        text += n > 1 ? kDigits[(v >> 6) & 63] : '=';
+        text += n > 2 ? kDigits[v & 63] : '=';
+    }
     return text.c_str();
 }
 
@@ -211,7 +261,14 @@ int App::run(const std::vector<std::string>& args) {
             printError(error);
             return 2;
         }
-        if (cl.headless) return playHeadless(*recorded, cl);
+        if (cl.headless) {
+            const int code = playHeadless(*recorded, cl);
+#ifdef __EMSCRIPTEN__
+            // main() tells the page of a failure; an ended re-simulation is told here.
+            if (code == 0) EM_ASM({ if (Module.zanfrayEnded) Module.zanfrayEnded(0); });
+#endif
+            return code;
+        }
     }
 
     installSignalHandlers();
@@ -268,6 +325,7 @@ int App::run(const std::vector<std::string>& args) {
     const std::string dataDir = cl.dataDir.empty() ? engine::Store::defaultDataDir() : cl.dataDir;
     auto store = std::make_unique<engine::Store>(dataDir);
     engine::Store::setCurrent(store.get());
+    installServices(cl);
     // Pictures and sounds an earlier run of this same content made are read back instead of made again.
     if (!dataDir.empty()) engine::ContentCache::open(dataDir + "/cache", ZANFRAY_CONTENT_VERSION);
 

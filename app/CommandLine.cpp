@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "arcade/OnlineGameServices.h"
 #include "engine/Log.h"
 
 namespace {
@@ -125,6 +126,15 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(cl.replayOutPath)) return std::nullopt;
         } else if (opt == "--autoplay") {
             if (!flag(cl.autoplay)) return std::nullopt;
+        } else if (opt == "--services") {
+            if (!value(v)) return std::nullopt;
+            std::string problem;
+            cl.services = OnlineGameServices::normalizedAddress(v, problem);
+            if (cl.services.empty()) {
+                error = "--services needs the game server's address, like http://127.0.0.1:8080 (" + problem +
+                        "), not '" + engine::logValue(v) + "'";
+                return std::nullopt;
+            }
         } else if (opt == "--help" || opt == "-h") {
             if (!flag(cl.help)) return std::nullopt;
         } else if (opt.rfind("-", 0) == 0) {
@@ -155,6 +165,8 @@ std::string CommandLine::usage() {
            "  --autoplay             a bot plays the player's side\n"
            "  --replay FILE          play a recorded fight (headless: to its end, as fast as possible)\n"
            "  --replay-out FILE      write the replay of the run's last finished fight\n"
+           "  --services URL         the game server for leaderboards and achievements (also the store key\n"
+           "                         ServicesURL); without one the records stay on this device\n"
            "  --help                 this text\n"
            "script commands:\n"
            "  wait S | frames N | until-scene NAME [S] | until EVENT [S] | tap NAME | tap-at X Y\n"

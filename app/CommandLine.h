@@ -26,6 +26,7 @@ public:
     bool autoplay = false;      ///< --autoplay: a bot plays the player's side
     std::string replayPath;     ///< --replay: a recorded fight to play
     std::string replayOutPath;  ///< --replay-out: where each finished fight's replay is written
+    std::string services;       ///< --services URL: the game server for the online services; "" none
     bool help = false;          ///< --help
 
     /// Parses the arguments after the program name. `envDataDir` is ZANFRAY_DATA_DIR (null when unset),

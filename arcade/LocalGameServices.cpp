@@ -66,16 +66,6 @@ void bindText(sqlite3_stmt* s, int index, const std::string& value) {
     sqlite3_bind_text(s, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
 }
 
-// Runs a prepared write once and leaves it ready for the next; a committed write reaches durable storage
-// (a web page's folder is copied back).
-int stepOnce(sqlite3_stmt* s) {
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    if (rc == SQLITE_DONE) engine::DurableStorage::committed();
-    return rc;
-}
-
 void finish(const GameServicesClient::Done& done, bool ok) {
     if (done) done(ok);
 }
@@ -275,43 +265,71 @@ bool LocalGameServices::knownAchievement(const std::string& id) const {
 }
 
 void LocalGameServices::doReportScore(const ScoreReport& report, Reply reply) {
-    if (!m_signedIn) return answer(reply, false, "not signed in");
-    if (!m_insertScore) return answer(reply, false, m_notKept.empty() ? "no records are open" : m_notKept);
+    const std::string why = keepScore(report, {});
+    answer(reply, why.empty(), why);
+}
+
+void LocalGameServices::doReportAchievement(const std::string& id, double progress, Reply reply) {
+    const std::string why = keepAchievement(id, progress, {});
+    answer(reply, why.empty(), why);
+}
+
+std::string LocalGameServices::inOneCommit(sqlite3_stmt* write, const std::function<bool(bool)>& also,
+                                           const char* what) {
+    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(write);
+        sqlite3_reset(write);
+        sqlite3_clear_bindings(write);
+        if (rc == SQLITE_DONE) rc = also && !also(sqlite3_changes(m_db) > 0) ? sqlite3_errcode(m_db) : SQLITE_OK;
+        if (rc == SQLITE_OK) rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        const std::string why = sf::errorText(m_db, rc == SQLITE_OK ? SQLITE_ERROR : rc);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        engine::debugLog(std::string("game services: could not keep ") + what + " (" + why + ")");
+        return why;
+    }
+    engine::DurableStorage::committed();
+    return m_notKept;
+}
+
+std::string LocalGameServices::keepScore(const ScoreReport& report, const std::function<bool()>& alsoWhenNew) {
+    if (!m_signedIn) return "not signed in";
+    if (!m_insertScore) return m_notKept.empty() ? "no records are open" : m_notKept;
     if (!knownBoard(report.board)) {
         engine::debugLogOnce("services:board:" + report.board,
-                             "game services: no leaderboard \"" + report.board + "\"; score not kept");
-        return answer(reply, false, "no such leaderboard");
+                             "game services: no leaderboard \"" + engine::logValue(report.board) + "\"; score not kept");
+        return "no such leaderboard";
     }
     bindText(m_insertScore, 1, report.board);
     sqlite3_bind_int64(m_insertScore, 2, report.score);
     bindText(m_insertScore, 3, FighterRoster::name(report.fighter));
     bindText(m_insertScore, 4, utcNow());
-    const int rc = stepOnce(m_insertScore);
-    if (rc != SQLITE_DONE) {
-        const std::string why = sf::errorText(m_db, rc);
-        engine::debugLog("game services: could not keep a score (" + why + "); it is sent again at the next start");
-        return answer(reply, false, why);
-    }
-    answer(reply, m_notKept.empty(), m_notKept);
+    return inOneCommit(m_insertScore, alsoWhenNew ? [&](bool inserted) { return !inserted || alsoWhenNew(); }
+                                                  : std::function<bool(bool)>{},
+                       "a score");
 }
 
-void LocalGameServices::doReportAchievement(const std::string& id, double progress, Reply reply) {
-    if (!m_upsertAchievement) return answer(reply, false, m_notKept.empty() ? "no records are open" : m_notKept);
-    if (!std::isfinite(progress)) return answer(reply, false, "progress is not a number");
+std::string LocalGameServices::keepAchievement(const std::string& id, double progress,
+                                               const std::function<bool()>& alsoWhenRaised) {
+    if (!m_upsertAchievement) return m_notKept.empty() ? "no records are open" : m_notKept;
+    if (!std::isfinite(progress)) return "progress is not a number";
     if (!knownAchievement(id)) {
-        engine::debugLogOnce("services:achievement:" + id, "game services: no achievement \"" + id + "\"; not kept");
-        return answer(reply, false, "no such achievement");
+        engine::debugLogOnce("services:achievement:" + id,
+                             "game services: no achievement \"" + engine::logValue(id) + "\"; not kept");
+        return "no such achievement";
     }
+    const double value = progress < 0 ? 0.0 : progress > 100 ? 100.0 : progress;
+    const auto before = achievements();
+    const auto it = before.find(id);
+    const bool raised = it == before.end() || value > it->second.progress;
     bindText(m_upsertAchievement, 1, id);
-    sqlite3_bind_double(m_upsertAchievement, 2, progress < 0 ? 0.0 : progress > 100 ? 100.0 : progress);
+    sqlite3_bind_double(m_upsertAchievement, 2, value);
     bindText(m_upsertAchievement, 3, utcNow());
-    const int rc = stepOnce(m_upsertAchievement);
-    if (rc != SQLITE_DONE) {
-        const std::string why = sf::errorText(m_db, rc);
-        engine::debugLog("game services: could not keep an achievement (" + why + ")");
-        return answer(reply, false, why);
-    }
-    answer(reply, m_notKept.empty(), m_notKept);
+    return inOneCommit(m_upsertAchievement,
+                       alsoWhenRaised && raised ? [&](bool) { return alsoWhenRaised(); } : std::function<bool(bool)>{},
+                       "an achievement");
 }
 
 std::vector<LocalGameServices::Score> LocalGameServices::scores(const std::string& board) const {

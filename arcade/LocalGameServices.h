@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,6 +58,17 @@ public:
     void signOut() { m_signedIn = false; }
 
 protected:
+    /// The open records (the file, or memory); null when none could be opened.
+    sqlite3* records() const { return m_db; }
+    /// Keeps one total (once per board and total) and, in the same commit, runs `alsoWhenNew` when the
+    /// total is new on its board (false from it undoes both). "" once committed for good, else why not.
+    std::string keepScore(const ScoreReport& report, const std::function<bool()>& alsoWhenNew);
+    /// Keeps an achievement's progress (it never goes back) and, in the same commit, runs `alsoWhenRaised`
+    /// when the progress rose. "" once committed for good, else why not.
+    std::string keepAchievement(const std::string& id, double progress, const std::function<bool()>& alsoWhenRaised);
+    bool knownBoard(const std::string& id) const;
+    bool knownAchievement(const std::string& id) const;
+
     void doInitialize(const Configuration& config) override;
     bool doIsSignedIn() override { return m_signedIn; }
     bool doLocalUserSignedIn() override { return m_signedIn; }
@@ -73,8 +85,7 @@ private:
     void loadReadOnly(const std::string& path);
     bool prepare(std::string& problem);
     void close();
-    bool knownBoard(const std::string& id) const;
-    bool knownAchievement(const std::string& id) const;
+    std::string inOneCommit(sqlite3_stmt* write, const std::function<bool(bool changed)>& also, const char* what);
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_insertScore = nullptr;

@@ -36,6 +36,7 @@ public:
     static constexpr const char* controlsLayout = "ControlsLayout";            ///< string: touch controls' places; "" default
     /// string: campaign totals the services client has not kept yet, one "board<TAB>ms<TAB>fighter" a line
     static constexpr const char* unsentScores = "UnsentScores";
+    static constexpr const char* servicesURL = "ServicesURL";                  ///< string: the game server's address; "" none
 
     /// The nine per-fight keys in ladder order; "FightNumber" holds one of these or "Complete".
     static constexpr std::array<const char*, 9> fightKeys = {fightOne,  fightTwo,   fightThree,

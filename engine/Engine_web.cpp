@@ -68,13 +68,16 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 }  // namespace engine
 
 /// For the page: the screen's safe area (env(safe-area-inset-*)), in canvas pixels from each edge.
-extern "C" EMSCRIPTEN_KEEPALIVE void zanfray_set_safe_insets(double left, double top, double right, double bottom) {
-    engine::Screen::setSafeInsets({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
-                                   static_cast<float>(bottom)});
+extern "C" EMSCRIPTEN_KEEPALIVE void zanfray_set_safe_insets(double left, double top, double right,
+                                                             double bottom) {
+    engine::Screen::setSafeInsets({static_cast<float>(left), static_cast<float>(top),
+                                   static_cast<float>(right), static_cast<float>(bottom)});
 }
 
 /// For the page: whether its turn hint covers the game (an upright phone).
-extern "C" EMSCRIPTEN_KEEPALIVE void zanfray_set_covered(int covered) { engine::Device::setCovered(covered != 0); }
+extern "C" EMSCRIPTEN_KEEPALIVE void zanfray_set_covered(int covered) {
+    engine::Device::setCovered(covered != 0);
+}
 
 namespace engine {
 

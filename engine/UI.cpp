@@ -69,7 +69,8 @@ Layout rootLayout(const Canvas* canvas) {
 }
 
 bool stretchesOverParent(const UIRect& rt) {
-    return rt.anchorMin.x == 0.0f && rt.anchorMin.y == 0.0f && rt.anchorMax.x == 1.0f && rt.anchorMax.y == 1.0f;
+    return rt.anchorMin.x == 0.0f && rt.anchorMin.y == 0.0f && rt.anchorMax.x == 1.0f &&
+           rt.anchorMax.y == 1.0f;
 }
 
 UIRect::Rect intersection(const UIRect::Rect& a, const UIRect::Rect& b) {
@@ -92,8 +93,9 @@ Layout layoutOf(const GameObject& object) {
     // Backgrounds and veils (stretched over the whole screen) reach its edges; everything else on them
     // keeps inside the safe area. The frame is the canvas's own there unless a full object is scaled.
     const bool full = parent.full && stretchesOverParent(*rt);
-    const bool confined = parent.full && !full && !rt->ignoresSafeArea && parent.frame.sx == 1.0f && parent.frame.sy == 1.0f &&
-                          parent.frame.tx == 0.0f && parent.frame.ty == 0.0f;
+    const bool canvasFrame = parent.frame.sx == 1.0f && parent.frame.sy == 1.0f && parent.frame.tx == 0.0f &&
+                             parent.frame.ty == 0.0f;
+    const bool confined = parent.full && !full && !rt->ignoresSafeArea && canvasFrame;
     const UIRect::Rect pr = confined ? intersection(parent.rect, parent.safe) : parent.rect;
     Layout l;
     l.full = full;

@@ -17,10 +17,6 @@ namespace {
 
 std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%"; }
 
-}  // namespace
-
-namespace {
-
 engine::Canvas* canvasOf(const std::array<engine::Handle, TouchLayout::kCount>& controls) {
     for (const engine::Handle& h : controls)
         if (engine::GameObject* o = h.get())
@@ -49,11 +45,12 @@ engine::Vec2 ControlsLayoutManager::toCanvas(engine::Vec2 screen) const {
     const float scale = canvas ? canvas->scaleFactor() : 0.0f;
     if (!(scale > 0)) return screen;
     const engine::Vec2 origin = canvas->safeOrigin();
-    return {screen.x / scale - origin.x, (static_cast<float>(engine::Screen::height()) - screen.y) / scale - origin.y};
+    return {screen.x / scale - origin.x,
+            (static_cast<float>(engine::Screen::height()) - screen.y) / scale - origin.y};
 }
 
 engine::Vec2 ControlsLayoutManager::cardPlace(const TouchLayout& layout, int selected, engine::Vec2 area,
-                                             engine::Vec2 cardSize) {
+                                              engine::Vec2 cardSize) {
     // Its own place is below the gauges, in the middle; when a control is there it takes the nearest place
     // on the screen (over the gauges if need be) that keeps clear of the selected control (the one just
     // moved or sized) first, then keeps every control off its buttons and sliders, then off the rest.
@@ -65,7 +62,8 @@ engine::Vec2 ControlsLayoutManager::cardPlace(const TouchLayout& layout, int sel
     const TouchLayout::Rect keys{-cardSize.x * 0.5f + 250.0f, -cardSize.y * 0.5f, cardSize.x - 250.0f,
                                  cardSize.y * 0.5f + 70.0f};
     const auto cost = [&](engine::Vec2 p) {
-        const TouchLayout::Rect card{p.x - cardSize.x * 0.5f, p.y - cardSize.y * 0.5f, cardSize.x, cardSize.y};
+        const TouchLayout::Rect card{p.x - cardSize.x * 0.5f, p.y - cardSize.y * 0.5f, cardSize.x,
+                                     cardSize.y};
         const TouchLayout::Rect onKeys{p.x + keys.x, p.y + keys.y, keys.w, keys.h};
         float mine = 0.0f, overKeys = 0.0f, others = 0.0f;
         for (int i = 0; i < TouchLayout::kCount; ++i) {
@@ -252,7 +250,8 @@ void ControlsLayoutManager::drop(int control, const engine::PointerEvent& e) {
     if (control != m_held || e.pointerId != m_holdPointer) return;
     drag(control, e);
     // A tap only selects: the control stays as it was (hung from the side it was), and nothing is stored.
-    const engine::Vec2 now = layout.centreOf(control, canvasSize()), was = m_before.centreOf(control, canvasSize());
+    const engine::Vec2 now = layout.centreOf(control, canvasSize()),
+                       was = m_before.centreOf(control, canvasSize());
     if (std::fabs(now.x - was.x) < 0.5f && std::fabs(now.y - was.y) < 0.5f) layout = m_before;
     show();
     m_held = -1;

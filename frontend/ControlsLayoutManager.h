@@ -30,7 +30,7 @@ public:
     engine::Handle selectionFrame;  ///< the ring around the selected control
     engine::Handle editor;          ///< the card with the sliders, hidden while a control is dragged
     std::array<engine::Handle, TouchLayout::kCount> overlapMarks;  ///< a ring on each control that overlaps
-    engine::Ref<engine::Text> hint;  ///< what to do, or which controls overlap
+    engine::Ref<engine::Text> hint;                                ///< what to do, or which controls overlap
 
     // --- state ---
     TouchLayout layout;

@@ -145,10 +145,11 @@ void ControlsLayoutScreen::build(World& world) {
     // Fingers pass through the card's empty parts to a control under it.
     ui::addImage(card, MatchArt::panel(static_cast<int>(kCardW), static_cast<int>(kCardH)), Color{}, false);
     // The header sits under the card's gold rule.
-    engine::Text& name =
-        ui::leftLabel(world, "selectedName", card, at({0.0f, 1.0f}, {50, -90}, {380, 70}, {0.0f, 0.5f}), "", 52, true);
-    engine::Text& hint = ui::textOf(label(world, "LayoutHint", card, at({1.0f, 1.0f}, {-50, -90}, {760, 60}, {1.0f, 0.5f}),
-                                          "Drag a control to move it. Every change is kept.", 32));
+    engine::Text& name = ui::leftLabel(world, "selectedName", card,
+                                       at({0.0f, 1.0f}, {50, -90}, {380, 70}, {0.0f, 0.5f}), "", 52, true);
+    engine::Text& hint =
+        ui::textOf(label(world, "LayoutHint", card, at({1.0f, 1.0f}, {-50, -90}, {760, 60}, {1.0f, 0.5f}),
+                         "Drag a control to move it. Every change is kept.", 32));
     hint.align = engine::TextAlign::Right;
 
     const Row size =

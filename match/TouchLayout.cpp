@@ -103,7 +103,8 @@ TouchLayout TouchLayout::defaults(Vec2 canvasSize) {
     const float attackX = blockX + side(kBlockOn) * 0.5f + kBetween + side(kFistAttackBtn) * 0.5f;
     put(kBlockOn, Side::Right, blockX);
     put(kFistAttackBtn, Side::Right, attackX);
-    put(kSpecialAttackBtn, Side::Right, attackX + side(kFistAttackBtn) * 0.5f + kBetween + side(kSpecialAttackBtn) * 0.5f);
+    put(kSpecialAttackBtn, Side::Right,
+        attackX + side(kFistAttackBtn) * 0.5f + kBetween + side(kSpecialAttackBtn) * 0.5f);
     return layout;
 }
 

@@ -14,7 +14,8 @@ endforeach()
 
 add_library(zanfray_web_libs INTERFACE)
 target_include_directories(zanfray_web_libs SYSTEM INTERFACE
-  "${ZANFRAY_WEB_PREFIX}/include" "${ZANFRAY_WEB_PREFIX}/include/SDL2" "${CMAKE_BINARY_DIR}/stb-include")
+  "${ZANFRAY_WEB_PREFIX}/include" "${ZANFRAY_WEB_PREFIX}/include/SDL2" "${CMAKE_BINARY_DIR}/stb-include"
+  "${CMAKE_BINARY_DIR}/json-include")
 # Order matters for static archives: the add-ons before SDL2, FreeType after SDL2_ttf.
 target_link_libraries(zanfray_web_libs INTERFACE
   "${ZANFRAY_WEB_PREFIX}/lib/libSDL2_ttf.a" "${ZANFRAY_WEB_PREFIX}/lib/libfreetype.a"
@@ -26,9 +27,15 @@ file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/stb-include")
 if(NOT EXISTS "${CMAKE_BINARY_DIR}/stb-include/stb")
   file(CREATE_LINK /usr/include/stb "${CMAKE_BINARY_DIR}/stb-include/stb" SYMBOLIC)
 endif()
+# The online services read JSON with Debian's header-only nlohmann-json3-dev, exposed the same way.
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/json-include")
+if(NOT EXISTS "${CMAKE_BINARY_DIR}/json-include/nlohmann")
+  file(CREATE_LINK /usr/include/nlohmann "${CMAKE_BINARY_DIR}/json-include/nlohmann" SYMBOLIC)
+endif()
 set(ZANFRAY_PLATFORM_LIBS zanfray_web_libs)
-# The desktop movie decodes with FFmpeg; the browser's is Movie_web.cpp.
-list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/Movie\\.cpp$")
+# The desktop movie decodes with FFmpeg; the browser's is Movie_web.cpp. The desktop's HTTP is libcurl;
+# the browser's is the Fetch API (HttpClient_web.cpp).
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/(Movie|HttpClient)\\.cpp$")
 
 # The page: our own shell, the packed fonts and voices, the movie beside it, the manifest, icons and
 # service worker, and precompressed copies for the server (web/finish.js).
@@ -49,6 +56,7 @@ function(zanfray_web_page target)
     -sINITIAL_MEMORY=33554432
     -sFORCE_FILESYSTEM=1
     -lidbfs.js
+    -sFETCH=1
     "@${CMAKE_BINARY_DIR}/web-link.rsp"
     "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,ccall"
     --preload-file "${CMAKE_SOURCE_DIR}/assets@/assets"

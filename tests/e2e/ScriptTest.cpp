@@ -150,7 +150,7 @@ TEST(CommandLineParse, EveryOptionIsRead) {
                                         "18446744073709551615", "--script", "s.txt", "--trace", "t.jsonl",
                                         "--quit-after", "2.5", "--screenshot", "a.png", "--window=800x600",
                                         "--fullscreen", "--autoplay", "--replay", "in.zrp", "--replay-out=out.zrp",
-                                        "--fixed-frames"},
+                                        "--fixed-frames", "--services", "https://zanfray.example:8443/"},
                                        "/env/dir", error);
     ASSERT_TRUE(cl.has_value()) << error;
     EXPECT_EQ(cl->dataDir, "/tmp/d");
@@ -170,6 +170,7 @@ TEST(CommandLineParse, EveryOptionIsRead) {
     EXPECT_EQ(cl->replayPath, "in.zrp");
     EXPECT_EQ(cl->replayOutPath, "out.zrp");
     EXPECT_TRUE(cl->fixedFrames);
+    EXPECT_EQ(cl->services, "https://zanfray.example:8443") << "the trailing slash goes";
     EXPECT_FALSE(cl->help);
 }
 
@@ -199,6 +200,12 @@ TEST(CommandLineParse, BadArgumentsAreRefusedWithAReason) {
         {{"--window", "0x600"}, "--window needs WIDTHxHEIGHT"},
         {{"--window", "800x"}, "--window needs WIDTHxHEIGHT"},
         {{"--window", "99999x600"}, "--window needs WIDTHxHEIGHT"},
+        {{"--services", "127.0.0.1:8080"}, "http:// or https://"},
+        {{"--services", "ftp://host"}, "http:// or https://"},
+        {{"--services", "http://"}, "names a host"},
+        {{"--services", "http://user:pw@host"}, "names a host"},
+        {{"--services", "http://host/a b"}, "no spaces"},
+        {{"--services", "http://host/?x=1"}, "no spaces, controls, query"},
         {{"--headless=yes"}, "takes no value"},
         {{"--replay"}, "--replay needs a value"},
         {{"--replay-out="}, "non-empty"},

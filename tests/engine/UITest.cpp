@@ -192,11 +192,14 @@ TEST_F(UITest, ThingsOnTheCanvasKeepInsideTheSafeAreaWhileBackgroundsReachTheEdg
         float x, y, w, h;  // screen pixels, top left origin
     };
     const Case cases[] = {
-        {"a corner control: its margin from the safe area's corner", corner, 120 + 40, 1440 - 40 - 40 - 133.33f, 266.67f, 133.33f},
+        {"a corner control: its margin from the safe area's corner", corner, 120 + 40,
+         1440 - 40 - 40 - 133.33f, 266.67f, 133.33f},
         {"the other corner", topRight, 3200 - 80 - 40 - 266.67f, 20 + 40, 266.67f, 133.33f},
         {"a veil fills the screen", veil, 0, 0, 3200, 1440},
-        {"its card is centred in the safe area", card, 120 + (3200 - 200) / 2.0f - 266.67f, 20 + 1380 / 2.0f - 200, 533.33f, 400},
-        {"a child of the card follows the card", close, 120 + 1500 + 266.67f - 66.67f, 20 + 690 - 200 - 66.67f, 133.33f, 133.33f},
+        {"its card is centred in the safe area", card, 120 + (3200 - 200) / 2.0f - 266.67f,
+         20 + 1380 / 2.0f - 200, 533.33f, 400},
+        {"a child of the card follows the card", close, 120 + 1500 + 266.67f - 66.67f,
+         20 + 690 - 200 - 66.67f, 133.33f, 133.33f},
         {"a backdrop reaches past it", backdrop, 1600 - 1680, 0, 3360, 1440},
         {"a band across the top keeps below the top inset and off the sides", band, 120, 20, 3000, 160},
     };

@@ -373,7 +373,8 @@ TEST_F(ControlsLayoutTest, ALayoutMadeOnAWideScreenStaysWholeAndReachableOnNarro
         for (const char* name : TouchLayout::names) {
             SCOPED_TRACE(name);
             const auto r = rect(name);
-            EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.w <= w + 1 && r.y + r.h <= h + 1) << "off the screen";
+            EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.w <= w + 1 && r.y + r.h <= h + 1)
+                << "off the screen";
             // Reachable: a finger on its centre holds it, or the overlap is shown.
             const Vec2 c = centre(name);
             engine->pointerDown(9, c.x, c.y);

@@ -1,10 +1,10 @@
 // Every screen of the game on a phone held sideways (914x411 CSS px at 2.625 device pixels each) whose
 // notch, rounded corners and home bar leave a smaller safe area: every button is a whole fingertip wide,
 // and every control, text and picture stays inside the safe area while backgrounds fill the screen.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
 #include "engine/Render.h"
@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr float kRatio = 2.625f;           // device pixels per CSS pixel
+constexpr float kRatio = 2.625f;              // device pixels per CSS pixel
 constexpr int kWidth = 2399, kHeight = 1079;  // 914x411 CSS px
-constexpr float kFingertip = 48.0f;        // CSS px, the smallest touch target
+constexpr float kFingertip = 48.0f;           // CSS px, the smallest touch target
 // The notch on the left, a rounded corner's curve on the right, the home bar below (CSS px).
 const engine::Screen::Insets kInsets{48 * kRatio, 0, 36 * kRatio, 20 * kRatio};
 
@@ -59,13 +59,15 @@ protected:
                 EXPECT_GE(r.w / kRatio, kFingertip) << o.name();
                 EXPECT_GE(r.h / kRatio, kFingertip) << o.name();
             }
-            const bool fillsScreen = r.x <= 0.5f && r.y <= 0.5f && r.x + r.w >= kWidth - 0.5f &&
-                                     r.y + r.h >= kHeight - 0.5f;
+            const bool fillsScreen =
+                r.x <= 0.5f && r.y <= 0.5f && r.x + r.w >= kWidth - 0.5f && r.y + r.h >= kHeight - 0.5f;
             const bool shows = o.getComponent<engine::Button>() || o.getComponent<engine::Text>() ||
                                o.getComponent<engine::Image>();
             if (!shows || fillsScreen || reachesPastSafeArea(o)) return;
-            EXPECT_TRUE(r.x >= left - 1 && r.x + r.w <= right + 1 && r.y >= top - 1 && r.y + r.h <= bottom + 1)
-                << o.name() << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h << " leaves the safe area";
+            EXPECT_TRUE(r.x >= left - 1 && r.x + r.w <= right + 1 && r.y >= top - 1 &&
+                        r.y + r.h <= bottom + 1)
+                << o.name() << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h
+                << " leaves the safe area";
         });
         EXPECT_GT(buttons, 0u);
     }

@@ -390,3 +390,6 @@ test('the fight looks as on the desktop (same seed and script, compared at a red
   }
   fs.rmSync(dir, { recursive: true, force: true });
 });
+
+// The page served by its own game server (skipped without ZANFRAY_SERVER_BINARY).
+require('./online');
