@@ -280,12 +280,18 @@ void Api::postCampaign(const httplib::Request& req, httplib::Response& res) {
     if (m_storage.anyReplayPosted(verdict.hashes)) return fail(res, 409, "a replay is already part of a posted campaign");
     const std::int64_t job = m_storage.enqueue(Job{0, p->id, claim.leaderboard, claim.fighter, claim.score, claim.replays});
     std::optional<JobStatus> status;
-    if (m_worker) {
-        m_worker->wake();
+    // A waiting post holds a request thread: only some may wait, so boards are read meanwhile.
+    const int mayWait = m_options.waiters > 0 ? m_options.waiters : std::max(1, m_options.threads / 4);
+    struct Waiting {
+        std::atomic<int>& count;
+        int before = count.fetch_add(1);
+        ~Waiting() { count.fetch_sub(1); }
+    } waiting{m_waiting};
+    if (m_worker) m_worker->wake();
+    if (m_worker && waiting.before < mayWait)
         status = m_worker->wait(job, std::chrono::seconds(m_options.waitSeconds));
-    } else {
+    else
         status = m_storage.jobStatus(job);
-    }
     answerJob(job, status.value_or(JobStatus{}), res);
 }
 

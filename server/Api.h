@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,7 @@ private:
     RateLimiter m_byPlayer;
     RateLimiter m_creates;
     RateLimiter m_posts;
+    std::atomic<int> m_waiting{0};
 };
 
 }  // namespace server

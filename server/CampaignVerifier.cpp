@@ -26,6 +26,12 @@ const std::string& CampaignVerifier::boardOf(int fighter) {
     return FighterRoster::isSpecial(fighter) ? ids.leaderboardSpecial : ids.leaderboardMain;
 }
 
+std::int64_t CampaignVerifier::scoreOf(const std::vector<float>& times) {
+    float total = 0.0f;
+    for (float t : times) total += t;  // in ladder order, in single precision, as the ladder adds them
+    return ArcadeManager::milliseconds(total);
+}
+
 Verdict CampaignVerifier::check(const CampaignClaim& claim) const {
     if (claim.fighter < 0 || claim.fighter >= LadderTable::rows) return Verdict::refuse(400, "no such fighter");
     if (claim.replays.size() != fights) return Verdict::refuse(400, "a campaign has nine replays");
@@ -34,7 +40,7 @@ Verdict CampaignVerifier::check(const CampaignClaim& claim) const {
     const bool special = FighterRoster::isSpecial(claim.fighter);
     Verdict verdict{true, 0, {}, {}};
     std::set<std::string> seen;
-    float total = 0.0f;
+    std::vector<float> times;
     for (std::size_t k = 0; k < fights; ++k) {
         const Blob& file = claim.replays[k];
         verdict.hashes.push_back(Tokens::sha256(file));
@@ -53,9 +59,9 @@ Verdict CampaignVerifier::check(const CampaignClaim& claim) const {
             return Verdict::refuse(422, fight(k) + " was fought in another arena than the ladder's");
         if (h->winner != "player") return Verdict::refuse(422, fight(k) + " is not a win");
         if (!std::isfinite(h->time) || h->time <= 0.0f) return Verdict::refuse(422, fight(k) + " has no fight time");
-        total += h->time;  // in ladder order, in single precision, as the ladder adds them
+        times.push_back(h->time);
     }
-    const std::int64_t score = ArcadeManager::milliseconds(total);
+    const std::int64_t score = scoreOf(times);
     if (score != claim.score)
         return Verdict::refuse(422, "the score is not the sum of the nine fight times (" + std::to_string(score) + ")");
     return verdict;

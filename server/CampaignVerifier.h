@@ -42,6 +42,8 @@ public:
     Verdict verify(const CampaignClaim& claim) const;
     /// The leaderboard of a campaign fought with `fighter`.
     static const std::string& boardOf(int fighter);
+    /// A campaign's board score: `times` added in ladder order in single precision, as milliseconds.
+    static std::int64_t scoreOf(const std::vector<float>& times);
 
 private:
     ReplayEngine& m_engine;

@@ -20,6 +20,8 @@ bool number(const std::string& text, double low, double high, double& out) {
 const char* ServerOptions::usage() {
     return "Usage: zanfray-server [options]          serve the game services\n"
            "       zanfray-server verify FILE...     check replay files offline and print each result\n"
+           "                                         (nine fights, fight one first: also as one campaign)\n"
+           "       zanfray-server ladder FIGHTER     the nine opponents a campaign of FIGHTER fights\n"
            "       zanfray-server admin --db DB COMMAND   operator commands (zanfray-server admin --help)\n"
            "\n"
            "Options:\n"
@@ -31,8 +33,11 @@ const char* ServerOptions::usage() {
            "  --tls-cert FILE        serve HTTPS with this certificate chain (PEM) ...\n"
            "  --tls-key FILE         ... and this private key (PEM)\n"
            "  --web DIR              also serve the browser build's files from DIR\n"
-           "  --threads N            request threads (default 64)\n"
-           "  --wait SECONDS         how long a campaign post waits for its verification (default 20)\n"
+           "  --threads N            request threads, one per open connection (default 128)\n"
+           "  --wait SECONDS         how long a campaign post waits for its verification (default 20);\n"
+           "                         a longer one is answered 202 with its status route\n"
+           "  --waiters N            campaign posts waiting at once (default a quarter of the threads);\n"
+           "                         past that a post is answered 202 at once\n"
            "  --no-verify            take no verification jobs in this process\n"
            "  --rate-address N       requests per minute per address (default 600)\n"
            "  --rate-player N        requests per minute per player (default 240)\n"
@@ -106,6 +111,9 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         } else if (a == "--wait") {
             if (!numeric(0, 600, n)) return std::nullopt;
             o.waitSeconds = static_cast<int>(n);
+        } else if (a == "--waiters") {
+            if (!numeric(1, 1024, n)) return std::nullopt;
+            o.waiters = static_cast<int>(n);
         } else if (a == "--no-verify") {
             o.verify = false;
         } else if (a == "--access-log") {

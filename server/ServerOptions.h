@@ -15,8 +15,9 @@ struct ServerOptions {
     std::string tlsCert;
     std::string tlsKey;
     std::string webDir;    // the browser build's files, served beside the services
-    int threads = 64;      // request threads
+    int threads = 128;     // request threads (one per open connection)
     int waitSeconds = 20;  // how long a campaign post waits for its verification before answering 202
+    int waiters = 0;       // campaign posts that may wait at once (0: a quarter of the threads); more get 202 at once
     bool verify = true;    // whether this process takes verification jobs
     bool accessLog = false;
     // Requests per minute (and bursts): per address, per player, new players per address, campaign

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,9 @@ public:
     int port() const { return m_port; }
     /// Serves until `stop`.
     void run();
-    /// Stops serving (from any thread) and finishes the job in hand.
+    /// Ends `run` (from any thread, a signal's included); the verifier goes on.
+    void stopListening();
+    /// Stops serving and finishes the job in hand (from any thread, more than one at once).
     void stop();
     Storage& storage() { return *m_storage; }
 
@@ -42,6 +45,8 @@ private:
     std::unique_ptr<Api> m_api;
     std::unique_ptr<httplib::Server> m_http;
     int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_serving{false};
 };
 
 }  // namespace server

@@ -355,9 +355,12 @@ void Storage::refuse(std::int64_t job, int status, const std::string& reason) {
     m_db->withConnection([&](SqlConnection& c) {
         c.query("UPDATE jobs SET state = 'refused', status = $2, error = $3, payload = NULL WHERE id = $1",
                 {job, std::int64_t{status}, reason});
-        // Answered jobs are kept a day for their status route.
-        c.query("DELETE FROM jobs WHERE state IN ('done', 'refused') AND created_at < $1",
-                {nowMs() - 24 * 3600 * 1000});
+    });
+}
+
+void Storage::purgeAnswered() {
+    m_db->withConnection([&](SqlConnection& c) {
+        c.query("DELETE FROM jobs WHERE state IN ('done', 'refused') AND created_at < $1", {nowMs() - 24 * 3600 * 1000});
     });
 }
 

@@ -119,6 +119,8 @@ public:
     JobStatus complete(const Job& job, const std::vector<std::string>& hashes);
     void refuse(std::int64_t job, int status, const std::string& reason);
     std::optional<JobStatus> jobStatus(std::int64_t job);
+    /// Forgets answered jobs older than a day (their status route is kept that long).
+    void purgeAnswered();
 
     static std::int64_t nowMs();
 

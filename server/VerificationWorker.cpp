@@ -18,18 +18,22 @@ VerificationWorker::VerificationWorker(Storage& storage, const CampaignVerifier&
 VerificationWorker::~VerificationWorker() { stop(); }
 
 void VerificationWorker::start() {
+    std::lock_guard lock(m_mutex);
     if (m_thread.joinable()) return;
     m_stop = false;
     m_thread = std::thread([this] { loop(); });
 }
 
 void VerificationWorker::stop() {
+    std::thread running;
     {
+        // Any thread may stop the worker, and more than one at once: only the first joins it.
         std::lock_guard lock(m_mutex);
         m_stop = true;
+        running = std::move(m_thread);
     }
     m_work.notify_all();
-    if (m_thread.joinable()) m_thread.join();
+    if (running.joinable()) running.join();
 }
 
 void VerificationWorker::wake() {
@@ -55,10 +59,15 @@ bool VerificationWorker::runOne() {
 }
 
 void VerificationWorker::loop() {
+    auto lastPurge = std::chrono::steady_clock::now();
     for (;;) {
         bool worked = false;
         try {
             worked = runOne();
+            if (!worked && std::chrono::steady_clock::now() - lastPurge > std::chrono::minutes(10)) {
+                lastPurge = std::chrono::steady_clock::now();
+                m_storage.purgeAnswered();
+            }
         } catch (const std::exception& e) {
             std::cerr << "zanfray-server: verification: " << e.what() << "\n";
         }

@@ -9,7 +9,9 @@
 #include <iterator>
 #include <thread>
 
+#include "arcade/LadderTable.h"
 #include "server/Admin.h"
+#include "server/CampaignVerifier.h"
 #include "server/ReplayEngine.h"
 #include "server/ServerOptions.h"
 #include "server/ServicesServer.h"
@@ -24,6 +26,8 @@ int verifyFiles(const std::vector<std::string>& files) {
     }
     std::unique_ptr<server::ReplayEngine> engine = server::ReplayEngine::game();
     int failures = 0;
+    server::CampaignClaim campaign;
+    std::vector<float> times;
     for (const std::string& name : files) {
         std::ifstream in(name, std::ios::binary);
         if (!in) {
@@ -51,8 +55,36 @@ int verifyFiles(const std::vector<std::string>& files) {
             std::printf("%s: played again: %s%s in %.9g s: %s\n", name.c_str(), played.finished ? "" : "unfinished, ",
                         played.winner.c_str(), static_cast<double>(played.time), same ? "verified" : "refused");
         if (!same) ++failures;
+        campaign.fighter = h->fighter;
+        campaign.replays.push_back(bytes);
+        times.push_back(h->time);
+    }
+    // Nine fights are also checked as one campaign, with the score they give.
+    if (files.size() == server::CampaignVerifier::fights && failures == 0) {
+        campaign.leaderboard = server::CampaignVerifier::boardOf(campaign.fighter);
+        campaign.score = server::CampaignVerifier::scoreOf(times);
+        const server::Verdict v = server::CampaignVerifier(*engine).check(campaign);
+        std::printf("campaign: fighter %d, %s, score %lld: %s%s\n", campaign.fighter, campaign.leaderboard.c_str(),
+                    static_cast<long long>(campaign.score), v.ok ? "verified" : "refused: ", v.error.c_str());
+        if (!v.ok) ++failures;
     }
     return failures == 0 ? 0 : 1;
+}
+
+// The nine opponents of `fighter`'s ladder, fight one first.
+int printLadder(const std::vector<std::string>& args) {
+    const int fighter = args.size() == 1 && !args[0].empty() && args[0].size() < 3 &&
+                                args[0].find_first_not_of("0123456789") == std::string::npos
+                            ? std::stoi(args[0])
+                            : -1;
+    const LadderTable::Row* row = LadderTable::row(fighter);
+    if (!row) {
+        std::cerr << "zanfray-server: ladder takes a fighter 0..14\n";
+        return 2;
+    }
+    for (std::size_t k = 0; k < row->size(); ++k) std::cout << (k ? " " : "") << (*row)[k];
+    std::cout << "\n";
+    return 0;
 }
 
 int serve(const std::vector<std::string>& args) {
@@ -85,15 +117,16 @@ int serve(const std::vector<std::string>& args) {
               << ":" << services.port() << "/v1/ (database: "
               << (where.find("://") == std::string::npos ? where : std::string("PostgreSQL"))
               << (options->verify ? "" : "; not verifying") << ")" << std::endl;
+    // The signal only ends the listening; the verifier is stopped here, after it.
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&signals, &signal);
-        services.stop();
+        services.stopListening();
     });
     services.run();
-    services.stop();
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
+    services.stop();
     return 0;
 }
 
@@ -106,6 +139,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!args.empty() && args[0] == "verify") return verifyFiles({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "ladder") return printLadder({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "admin") {
         try {
             return server::Admin::run({args.begin() + 1, args.end()}, std::cout, std::cerr);

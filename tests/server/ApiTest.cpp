@@ -216,7 +216,8 @@ TEST_P(Api, TooManyRequestsFromOneAddressOrPlayerAreRefused) {
     server::ServerOptions strict;
     strict.addressRate = 3;
     strict.addressBurst = 3;
-    startServer(strict);  // its start-up check is the first of the three
+    startServer(strict);
+    EXPECT_EQ(send("GET", "/v1/health", "", "", 1)->status, 200);
     EXPECT_EQ(send("GET", "/v1/health", "", "", 1)->status, 200);
     EXPECT_EQ(send("GET", "/v1/leaderboards/leaderboardMain", "", "", 1)->status, 200);
     r = send("GET", "/v1/health", "", "", 1);

@@ -140,9 +140,7 @@ server::ServicesServer& ServerTest::startServer(server::ServerOptions options) {
     if (!r.server->open(error)) ADD_FAILURE() << "the server did not start: " << error;
     r.thread = std::thread([s = r.server.get()] { s->run(); });
     m_servers.push_back(std::move(r));
-    // Serving once the health route answers.
-    httplib::Client c = client(m_servers.size() - 1);
-    for (int i = 0; i < 500 && !c.Get("/v1/health"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Bound before it serves: a request sent now waits in the listening queue.
     return *m_servers.back().server;
 }
 
