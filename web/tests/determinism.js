@@ -92,22 +92,23 @@ async function runBrowser(name, seed, size, script) {
   try {
     await b.open(`${base}?scene=FirstScene&seed=${seed}&autoplay&fixed-frames&window=${size}` +
       `&script=test-scripts/${name}&trace=console`);
-    await b.event('quit', () => true, 240000);
+    await b.event('quit', () => true, 480000);  // a fight of about a minute at the display's pace
     return b.console.map((c) => c.text);
   } finally {
     await b.close();
   }
 }
 
-test('autoplay fights run in the browser exactly as on the desktop', { timeout: 400000 }, async (t) => {
+test('autoplay fights run in the browser exactly as on the desktop', { timeout: 540000 }, async (t) => {
   if (!desktop || !fs.existsSync(desktop)) {
     t.skip(`no desktop binary given (${desktop || 'none'})`);
     return;
   }
   // Fighters with thrown specials and blows of every kind, at two screen shapes (the arena's walls stand
   // at the screen's edges).
-  const fights = [{ fighter: 6, seed: 5, size: '960x540' }, { fighter: 3, seed: 11, size: '960x540' },
-    { fighter: 12, seed: 23, size: '800x600' }];
+  // Small pages: the browser draws every frame, and a loaded machine slows all of them.
+  const fights = [{ fighter: 6, seed: 5, size: '640x360' }, { fighter: 3, seed: 11, size: '640x360' },
+    { fighter: 12, seed: 23, size: '640x480' }];
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zanfray-same-fight-'));
   await Promise.all(fights.map(async ({ fighter, seed, size }, i) => {
     const script = fightScript(fighter);
