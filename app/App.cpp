@@ -327,7 +327,13 @@ int App::run(const std::vector<std::string>& args) {
     engine::Store::setCurrent(store.get());
     installServices(cl);
     // Pictures and sounds an earlier run of this same content made are read back instead of made again.
-    if (!dataDir.empty()) engine::ContentCache::open(dataDir + "/cache", ZANFRAY_CONTENT_VERSION);
+#ifdef __EMSCRIPTEN__
+    // The page gives the cache a browser folder of its own, copied apart from the progress.
+    const std::string cacheDir = "/cache";
+#else
+    const std::string cacheDir = dataDir.empty() ? std::string() : dataDir + "/cache";
+#endif
+    if (!cacheDir.empty()) engine::ContentCache::open(cacheDir, ZANFRAY_CONTENT_VERSION);
 
     const auto shutdown = [&] {
         engine::Trace::close();

@@ -186,7 +186,7 @@ void writeEntry(const std::string& key, std::uint32_t kind, const Meta& meta, co
         return;
     }
     ++g_writes;
-    DurableStorage::committed();
+    DurableStorage::cacheWritten();
 }
 
 }  // namespace

@@ -13,4 +13,10 @@ void DurableStorage::committed() {
 #endif
 }
 
+void DurableStorage::cacheWritten() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.zanfrayCacheSync) Module.zanfrayCacheSync(); });
+#endif
+}
+
 }  // namespace engine

@@ -214,7 +214,11 @@ Affine2 Camera::worldToScreenTransform(const Camera* camera, int width, int heig
 }
 
 Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
-    const Affine2 toWorld = worldToScreenTransform(this, Screen::width(), Screen::height()).inverse();
+    return screenToWorldPoint(screen, Screen::width(), Screen::height());
+}
+
+Vec3 Camera::screenToWorldPoint(Vec3 screen, int width, int height) const {
+    const Affine2 toWorld = worldToScreenTransform(this, width, height).inverse();
     return Vec3(toWorld.apply(screen.xy()), gameObject().worldPosition().z);
 }
 

@@ -95,6 +95,8 @@ public:
 
     /// Screen pixels (top left 0,0; y down; z ignored) to a world point at the camera's depth plane.
     Vec3 screenToWorldPoint(Vec3 screen) const;
+    /// Same, for a screen of `width` x `height` pixels instead of the current one.
+    Vec3 screenToWorldPoint(Vec3 screen, int width, int height) const;
     /// World point to screen pixels.
     Vec2 worldToScreenPoint(Vec3 world) const;
     /// World units to pixels at the current screen height.

@@ -12,6 +12,11 @@ float planarDistance(engine::Vec3 a, engine::Vec3 b) { return (a.xy() - b.xy()).
 
 }  // namespace
 
+int Borders::placedWidth = 0;
+int Borders::placedHeight = 0;
+int Borders::fixedWidth = 0;
+int Borders::fixedHeight = 0;
+
 void Borders::start() {
     engine::World& world = gameObject().world();
     engine::GameObject& right = world.createObject("RightCollider", &gameObject());
@@ -27,11 +32,14 @@ void Borders::start() {
         return;
     }
     cameraPos = camera->gameObject().worldPosition();
-    const float w = static_cast<float>(engine::Screen::width());
-    const float h = static_cast<float>(engine::Screen::height());
-    const engine::Vec3 a = camera->screenToWorldPoint({0.0f, 0.0f, 0.0f});
-    const engine::Vec3 b = camera->screenToWorldPoint({w, 0.0f, 0.0f});
-    const engine::Vec3 c = camera->screenToWorldPoint({0.0f, h, 0.0f});
+    const bool fixed = fixedWidth > 0 && fixedHeight > 0;
+    placedWidth = fixed ? fixedWidth : engine::Screen::width();
+    placedHeight = fixed ? fixedHeight : engine::Screen::height();
+    const float w = static_cast<float>(placedWidth);
+    const float h = static_cast<float>(placedHeight);
+    const engine::Vec3 a = camera->screenToWorldPoint({0.0f, 0.0f, 0.0f}, placedWidth, placedHeight);
+    const engine::Vec3 b = camera->screenToWorldPoint({w, 0.0f, 0.0f}, placedWidth, placedHeight);
+    const engine::Vec3 c = camera->screenToWorldPoint({0.0f, h, 0.0f}, placedWidth, placedHeight);
     screenSize.x = 0.5f * planarDistance(a, b);
     screenSize.y = 0.5f * planarDistance(a, c);
 

@@ -19,6 +19,14 @@ public:
     engine::Handle rightCollider;
     engine::Vec3 cameraPos{};
 
+    /// The screen size in pixels the walls were last placed for (a replay keeps it).
+    static int placedWidth;
+    static int placedHeight;
+    /// When set (not 0), the walls are placed for this screen size instead of the live one: a recorded
+    /// fight is played in the arena it was fought in, whatever the window's shape now.
+    static int fixedWidth;
+    static int fixedHeight;
+
     /// Creates "RightCollider" and "LeftCollider" as children, sized and placed from the main camera.
     void start() override;
 };

@@ -254,6 +254,8 @@ std::vector<std::uint8_t> encode(const Replay& replay) {
     w.varint(static_cast<std::uint64_t>(replay.background));
     w.string(replay.fightKey);
     w.varint(static_cast<std::uint64_t>(replay.difficulty));
+    w.varint(static_cast<std::uint64_t>(replay.screenWidth));
+    w.varint(static_cast<std::uint64_t>(replay.screenHeight));
     w.string(replay.winner);
     w.f32(replay.time);
     w.varint(replay.stored.size());
@@ -333,6 +335,9 @@ std::optional<Replay> decode(std::span<const std::uint8_t> bytes, std::string* e
     replay.background = static_cast<int>(r.index(kMaxBackground, "arena"));
     replay.fightKey = r.string(kMaxShortString, "bytes in the fight key");
     replay.difficulty = static_cast<int>(r.index(2, "difficulty"));
+    replay.screenWidth = static_cast<int>(r.index(kMaxScreenSide, "screen width"));
+    replay.screenHeight = static_cast<int>(r.index(kMaxScreenSide, "screen height"));
+    if (r.ok() && (replay.screenWidth < 1 || replay.screenHeight < 1)) r.fail("the replay's screen has no size");
     replay.winner = r.string(kMaxShortString, "bytes in the winner");
     replay.time = r.f32();
     if (r.ok() && replay.mode != "Arcade" && replay.mode != "Normal") r.fail("the replay's mode is unknown");

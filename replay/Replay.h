@@ -10,7 +10,9 @@
 namespace replay {
 
 /// The replay file's layout version this build writes and reads.
-constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFormatVersion = 2;
+/// The screen sizes a replay may name (pixels a side).
+constexpr int kMaxScreenSide = 16384;
 /// Files larger than this are refused before they are read.
 constexpr std::size_t kMaxFileBytes = 8u << 20;
 /// At most this many frames (over four hours at 60 a second) and input events in one replay.
@@ -87,6 +89,10 @@ struct Replay {
     int background = 0;        ///< arena index
     std::string fightKey;      ///< "FightOne".."FightNine" in Arcade, "" otherwise
     int difficulty = 0;        ///< the computer's level as the match used it (0..2)
+    /// The screen (pixels) the arena's side walls were placed for: the arena is as wide as the screen's
+    /// shape, so playback places them for this size, not the window's.
+    int screenWidth = 1280;
+    int screenHeight = 720;
     /// The store as the fight's start-up read it: played back in a store of its own seeded with these.
     std::vector<StoredValue> stored;
     // the recorded result, as the original run ended:

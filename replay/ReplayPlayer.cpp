@@ -8,6 +8,7 @@
 #include "engine/Random.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "match/Borders.h"
 #include "match/GameManager.h"
 #include "match/GameScene.h"
 
@@ -36,6 +37,8 @@ ReplayPlayer::~ReplayPlayer() {
 }
 
 void ReplayPlayer::restoreStore() {
+    Borders::fixedWidth = 0;
+    Borders::fixedHeight = 0;
     if (!m_storeSwapped) return;
     if (engine::Store::current() == m_store.get()) engine::Store::setCurrent(m_playerStore);
     m_storeSwapped = false;
@@ -96,6 +99,8 @@ void ReplayPlayer::build(engine::World& world) {
     });
     engine::Random::seed(m_replay.seed);
     m_engine.setClock(m_replay.startTime, m_replay.startAccumulator);
+    Borders::fixedWidth = m_replay.screenWidth;
+    Borders::fixedHeight = m_replay.screenHeight;
     GameScene::build(world);
     world.createObject("ReplayFeeder").addComponent<ReplayFeeder>().player = this;
     if (m_extra) m_extra(world);

@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
+#include "match/Borders.h"
 #include "match/GameManager.h"
 #include "replay/ReplayArchive.h"
 #include "replay/ReplayWatch.h"
@@ -48,6 +49,10 @@ ReplayRecorder::ReplayRecorder(engine::Engine& engine) : m_engine(engine) {
         if (m_state != State::Recording) return;
         m_replay.winner = winner;
         m_replay.time = time;
+        if (Borders::placedWidth > 0 && Borders::placedHeight > 0) {
+            m_replay.screenWidth = Borders::placedWidth;
+            m_replay.screenHeight = Borders::placedHeight;
+        }
         m_ended = true;
     };
 }

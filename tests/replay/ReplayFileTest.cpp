@@ -47,6 +47,8 @@ Replay sample() {
     r.background = 22;
     r.fightKey = "FightSeven";
     r.difficulty = 2;
+    r.screenWidth = 2400;
+    r.screenHeight = 1080;
     r.winner = "ai";
     r.time = 41.283333f;
     r.stored = {{"ArcadeOrNormal", StoredValue::Type::String, 0, 0.0f, "Arcade"},
@@ -139,11 +141,11 @@ struct Bytes {
 };
 
 /// The fixed header up to the stored values, with the fields a case may spoil.
-Bytes header(std::uint64_t version = 1, const std::string& mode = "Normal", std::uint64_t fighter = 0,
-             const std::string& winner = "player") {
+Bytes header(std::uint64_t version = replay::kFormatVersion, const std::string& mode = "Normal",
+             std::uint64_t fighter = 0, const std::string& winner = "player", std::uint64_t screenWidth = 1280) {
     Bytes f;
     f.raw({'Z', 'F', 'R', 'P'}).varint(version).str("1.0.0").u64(7).u64(0).f32(0.0f).str(mode).varint(fighter).varint(1).varint(0);
-    f.str("").varint(2).str(winner).f32(30.0f);
+    f.str("").varint(2).varint(screenWidth).varint(720).str(winner).f32(30.0f);
     return f;
 }
 
@@ -171,6 +173,8 @@ TEST(ReplayFile, WhatIsKeptComesBackBitForBit) {
     EXPECT_EQ(back->background, r.background);
     EXPECT_EQ(back->fightKey, r.fightKey);
     EXPECT_EQ(back->difficulty, r.difficulty);
+    EXPECT_EQ(back->screenWidth, r.screenWidth);
+    EXPECT_EQ(back->screenHeight, r.screenHeight);
     EXPECT_EQ(back->winner, r.winner);
     EXPECT_EQ(bitsOf(back->time), bitsOf(r.time));
     ASSERT_EQ(back->stored.size(), r.stored.size());
@@ -213,12 +217,14 @@ TEST(ReplayFile, HostileOrWrongFilesAreRefusedWithAReason) {
     const std::vector<std::pair<std::vector<std::uint8_t>, const char*>> cases = {
         {{}, "not a replay file"},
         {{'P', 'K', 3, 4, 0, 0, 0, 0, 0}, "not a replay file"},
-        {header(2).sealed(), "format version 2 is not supported"},
+        {header(1).sealed(), "format version 1 is not supported"},
         {header(1u << 20).sealed(), "format version 1048576 is not supported"},
         {[] { auto f = withCounts(header(), 0, 0).sealed(); f.back() ^= 1; return f; }(), "checksum"},
-        {header(1, "Ranked").varint(0).sealed(), "mode is unknown"},
-        {header(1, "Normal", 99).sealed(), "fighter 99 is out of range"},
-        {header(1, "Normal", 0, "").sealed(), "no winner"},
+        {header(2, "Ranked").varint(0).sealed(), "mode is unknown"},
+        {header(2, "Normal", 99).sealed(), "fighter 99 is out of range"},
+        {header(2, "Normal", 0, "").sealed(), "no winner"},
+        {header(2, "Normal", 0, "player", 0).sealed(), "screen has no size"},
+        {header(2, "Normal", 0, "player", 1u << 20).sealed(), "screen width"},
         {header().varint(1000000000).sealed(), "too many stored values"},
         {header().varint(1).str("tutorial").raw({9}).sealed(), "unknown type"},
         {header().varint(0).raw({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}).sealed(), "malformed"},

@@ -85,6 +85,9 @@ struct InputCase {
     std::function<float(int)> step;
     std::function<void(int)> input;
     int menuFrames = 0;
+    /// The screen the fight is fought on (the arena is as wide as its shape); played back at 1280x720.
+    int width = 1280;
+    int height = 720;
 };
 
 void tapOn(engine::Engine& engine, const std::string& name, int pointer) {
@@ -125,13 +128,14 @@ TEST_F(ReplayPlaybackTest, APlayedBackFightEndsAsRecorded) {
              if (f % 230 == 50) engine::Input::injectPadAxis(0, 0);
          },
          101},
+        {"the bot on a wide phone's screen", sixtieth, none, 0, 2400, 1080},
     };
     int round = 0;
     for (const InputCase& c : cases) {
         SCOPED_TRACE(c.name);
-        if (round++) {
+        if (round++ || c.width != 1280 || c.height != 720) {
             recorder.reset();
-            restartEngine(1280, 720);
+            restartEngine(c.width, c.height);
             enableAutoplay(*engine);
             recorder = std::make_unique<replay::ReplayRecorder>(*engine);
             ReplayArchive::close();
@@ -151,6 +155,8 @@ TEST_F(ReplayPlaybackTest, APlayedBackFightEndsAsRecorded) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(recorded->time), std::bit_cast<std::uint32_t>(gm().t));
         EXPECT_EQ(recorded->fightKey, "FightFour");
         EXPECT_EQ(recorded->difficulty, 1);
+        EXPECT_EQ(recorded->screenWidth, c.width);
+        EXPECT_EQ(recorded->screenHeight, c.height);
         // A won ladder fight is kept as its slot's replay; a lost one is not.
         EXPECT_EQ(ReplayArchive::slot(2, "FightFour") == file, recorded->winner == "player");
 
