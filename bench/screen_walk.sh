@@ -15,21 +15,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 game="${ZANFRAY_BINARY:-$root/build/zanfray}"
 [[ -x "$game" ]] || { echo "screen_walk: no game binary at $game" >&2; exit 1; }
 
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-if [[ -z "${DISPLAY:-}" ]]; then
-    display=":$((140 + RANDOM % 100))"
-    Xvfb "$display" -screen 0 1280x720x24 >/dev/null 2>&1 &
-    xvfb_pid=$!
-    sleep 1
-    export DISPLAY="$display"
-fi
-export SDL_RENDER_DRIVER=software SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+source "$root/bench/lib/window.sh"
 
 # The store each walk starts from (a walk changes it; the content cache beside it is kept).
 seed_store() {
