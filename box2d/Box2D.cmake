@@ -39,6 +39,9 @@ endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ZANFRAY_BOX2D_PATCH}")
 
 file(GLOB box2d_sources "${ZANFRAY_BOX2D_DIR}/src/*/*.cpp")
+# Its step timer is replaced by one that reads no clock (box2d/b2_timer_off.cpp).
+list(FILTER box2d_sources EXCLUDE REGEX ".*/b2_timer\\.cpp$")
+list(APPEND box2d_sources "${CMAKE_SOURCE_DIR}/box2d/b2_timer_off.cpp")
 add_library(box2d STATIC ${box2d_sources})
 target_include_directories(box2d PUBLIC "${ZANFRAY_BOX2D_DIR}/include" PRIVATE "${ZANFRAY_BOX2D_DIR}/src")
 target_link_libraries(box2d PUBLIC det_math)
