@@ -290,7 +290,7 @@ int App::run(const std::vector<std::string>& args) {
     if (cl.autoplay) enableAutoplay(*engine);
     // Every fight is recorded; --replay-out keeps the last finished one on disk as it finishes.
     auto recorder = std::make_unique<replay::ReplayRecorder>(*engine);
-    bool replayOutFailed = false;
+    [[maybe_unused]] bool replayOutFailed = false;  // read only where --replay-out writes a file
 #ifndef __EMSCRIPTEN__
     if (!cl.replayOutPath.empty()) {
         recorder->onFinished = [&cl, &replayOutFailed](const std::vector<std::uint8_t>& file) {
