@@ -157,14 +157,7 @@ void HttpClient::poll() {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
         done.swap(m_impl->done);
     }
-    for (auto& [id, response] : done) {
-        auto it = m_impl->handlers.find(id);
-        if (it == m_impl->handlers.end()) continue;
-        Handler handler = std::move(it->second);
-        m_impl->handlers.erase(it);
-        --m_pending;
-        if (handler) handler(response);
-    }
+    deliver(std::move(done), m_impl->handlers);
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,6 +55,10 @@ public:
     std::size_t pending() const { return m_pending; }
 
 private:
+    using Finished = std::deque<std::pair<std::uint64_t, HttpResponse>>;
+    /// Runs the handler of each finished request (by its id) and forgets it: both platforms' poll().
+    void deliver(Finished finished, std::map<std::uint64_t, Handler>& handlers);
+
     struct Impl;
     std::shared_ptr<Impl> m_impl;
     std::size_t m_pending = 0;

@@ -108,14 +108,7 @@ void HttpClient::send(HttpRequest request, Handler handler) {
 void HttpClient::poll() {
     std::deque<std::pair<std::uint64_t, HttpResponse>> done;
     done.swap(m_impl->done);
-    for (auto& [id, response] : done) {
-        auto it = m_impl->handlers.find(id);
-        if (it == m_impl->handlers.end()) continue;
-        Handler handler = std::move(it->second);
-        m_impl->handlers.erase(it);
-        --m_pending;
-        if (handler) handler(response);
-    }
+    deliver(std::move(done), m_impl->handlers);
 }
 
 }  // namespace engine
