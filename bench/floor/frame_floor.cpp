@@ -2,8 +2,9 @@
 // game does, keeps four looping tones playing and, each frame, blends a window-sized picture over the
 // screen FLOOR_COPIES times (default 6, about a fight frame's drawing in software at 1280x720) and
 // presents, held to about 60 frames a second as the game's loop holds them. With ZANFRAY_FRAME_LOG=FILE it
-// writes the game's "frame <n> <ms> <scene>" lines (scene "Floor"), so bench/fight_frames.sh counts its
-// long frames as it counts a fight's: what the machine's load alone does to a frame of that size.
+// writes the game's "frame <n> <ms> <scene>" lines (scene "Floor") and, as the game's "parts" lines do,
+// the frame's CPU time ("parts <n> cpu=<ms>"), so bench/fight_frames.sh counts its long frames as it counts
+// a fight's: what the machine's load alone does to a frame of that size.
 // Usage: frame_floor SECONDS
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -14,12 +15,20 @@
 #include <cstdlib>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kRate = 44100;
 constexpr double kFrame = 1.0 / 60.0;
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
 
 // One second of a quiet stereo tone, 16-bit, for the mixer to loop.
 std::vector<std::int16_t> tone(double hertz) {
@@ -86,6 +95,7 @@ int main(int argc, char** argv) {
     const Uint64 begin = SDL_GetPerformanceCounter();
     for (long long frame = 1; (SDL_GetPerformanceCounter() - begin) / freq < seconds; ++frame) {
         const Uint64 start = SDL_GetPerformanceCounter();
+        const double cpuStart = threadCpuMs();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
@@ -97,7 +107,8 @@ int main(int argc, char** argv) {
         }
         SDL_RenderPresent(renderer);
         const double spent = (SDL_GetPerformanceCounter() - start) / freq;
-        if (log) std::fprintf(log, "frame %lld %.3f Floor\n", frame, spent * 1000.0);
+        if (log) std::fprintf(log, "frame %lld %.3f Floor\nparts %lld cpu=%.3f\n", frame, spent * 1000.0, frame,
+                              threadCpuMs() - cpuStart);
         if (spent < kFrame * 0.9) SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000.0 * 0.9));
     }
     if (log) std::fclose(log);
