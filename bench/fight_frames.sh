@@ -71,7 +71,13 @@ for ((r = 1; r <= rounds; r++)); do
     for f in $fights; do
         IFS=, read -r player opponent arena mode <<<"$f"
         n=$((n + 1))
-        for entry in "${binaries[@]}"; do
+        # Every other fight in the opposite order, so no binary always follows the same one.
+        order=("${binaries[@]}")
+        if ((n % 2 == 0)); then
+            order=()
+            for ((i = ${#binaries[@]} - 1; i >= 0; i--)); do order+=("${binaries[i]}"); done
+        fi
+        for entry in "${order[@]}"; do
             fight "${entry%%=*}" "${entry#*=}" "$player" "$opponent" "$arena" "${mode:-}" "$work/logs/${entry%%=*}-$n.txt"
             seconds=$(awk '/^frame /{c++} END{printf "%d", c / 60 + 1}' "$work/logs/${entry%%=*}-$n.txt")
         done
