@@ -9,7 +9,8 @@
 # game thread's CPU time ("parts" lines: this build and the floor), also how many frames used over 20 ms
 # of CPU and the longest CPU time, so a frame long on the wall clock but short in CPU shows the machine
 # taking the core away; then every long frame's parts. Each binary keeps its own content cache, filled by
-# a short run first; the machine's load average is printed before and after.
+# a short run first; the binaries take turns (every other fight in the opposite order); the machine's
+# load average is printed before and after.
 # Usage: bench/fight_frames.sh NAME=BINARY...   (default: new=build/zanfray)
 #   FIGHTS="player,opponent,arena[,arcade] ..." (default: two Normal fights, a special fighter's, two
 #   arcade ladder fights, which store the fight's time and keep its replay), ROUNDS=N (default 1),
