@@ -88,10 +88,16 @@ function serve(root, req, res) {
   });
 }
 
-/// Starts serving `dir`; resolves with the listening server.
-function start(dir, listenPort, listenHost) {
+/// Starts serving `dir`; resolves with the listening server. `pages` maps further paths to pages held in
+/// memory ({type, body}), answered with the same headers (the benchmarks' blank page beside the game).
+function start(dir, listenPort, listenHost, pages = {}) {
   const root = path.resolve(dir);
-  const server = http.createServer((req, res) => serve(root, req, res));
+  const server = http.createServer((req, res) => {
+    const page = pages[String(req.url).split('?')[0]];
+    if (!page || req.method !== 'GET') return serve(root, req, res);
+    res.writeHead(200, { 'Content-Type': page.type, 'Cache-Control': 'no-cache', 'Content-Length': page.body.length });
+    res.end(page.body);
+  });
   return new Promise((resolve) => server.listen(listenPort, listenHost, () => resolve(server)));
 }
 
