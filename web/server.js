@@ -88,15 +88,15 @@ function serve(root, req, res) {
   });
 }
 
-/// Starts serving `dir`; resolves with the listening server. `pages` maps further paths to pages held in
-/// memory ({type, body}), answered with the same headers (the benchmarks' blank page beside the game).
-function start(dir, listenPort, listenHost, pages = {}) {
+/// Starts serving `dir`; resolves with the listening server. `first(req, res, next)`, when given, sees every
+/// request first and answers it itself or calls next() (the benchmarks' blank page beside the game, a test
+/// holding a file back).
+function start(dir, listenPort, listenHost, first) {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
-    const page = pages[String(req.url).split('?')[0]];
-    if (!page || req.method !== 'GET') return serve(root, req, res);
-    res.writeHead(200, { 'Content-Type': page.type, 'Cache-Control': 'no-cache', 'Content-Length': page.body.length });
-    res.end(page.body);
+    const next = () => serve(root, req, res);
+    if (first) first(req, res, next);
+    else next();
   });
   return new Promise((resolve) => server.listen(listenPort, listenHost, () => resolve(server)));
 }

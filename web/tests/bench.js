@@ -20,13 +20,23 @@ const menuScene = process.env.ZANFRAY_MENU_SCENE || 'FirstScene';
 // The phone-like profile: latency is added to every request's answer, throughput in bytes per second.
 const phone = { cpuRate: 4, latency: 150, downloadThroughput: 1.5e6, uploadThroughput: 0.75e6 };
 
+// The page's link is also its service worker's: once the worker looks after the page, the files come
+// through the worker's own fetches, which the page's emulated link does not slow. Each worker is held at
+// its start until it has the same link.
 async function profile(b, slow) {
-  await b.client.Network.setCacheDisabled({ cacheDisabled: true });
-  if (slow) {
-    await b.client.Emulation.setCPUThrottlingRate({ rate: phone.cpuRate });
-    await b.client.Network.emulateNetworkConditions({ offline: false, latency: phone.latency,
-      downloadThroughput: phone.downloadThroughput, uploadThroughput: phone.uploadThroughput });
-  }
+  const link = (session) => Promise.all([
+    b.client.send('Network.enable', {}, session),
+    b.client.send('Network.setCacheDisabled', { cacheDisabled: true }, session),
+    slow ? b.client.send('Network.emulateNetworkConditions', { offline: false, latency: phone.latency,
+      downloadThroughput: phone.downloadThroughput, uploadThroughput: phone.uploadThroughput }, session) : null]);
+  b.client.on('Target.attachedToTarget', ({ sessionId, targetInfo }) => {
+    link(targetInfo.type === 'page' ? undefined : sessionId).catch(() => {})
+      .then(() => b.client.send('Runtime.runIfWaitingForDebugger', {}, sessionId)).catch(() => {});
+  });
+  await b.client.Target.setAutoAttach({ autoAttach: true, waitForDebuggerOnStart: true, flatten: true,
+    filter: [{ type: 'service_worker', exclude: false }, { type: 'worker', exclude: false }, { type: 'page', exclude: true }, {}] });
+  await link(undefined);
+  if (slow) await b.client.Emulation.setCPUThrottlingRate({ rate: phone.cpuRate });
 }
 
 // The page's first frame and what had crossed the network by then (the page and every file it fetched, as
@@ -120,11 +130,15 @@ async function fight(base, rate, seconds) {
 (async () => {
   const builds = (process.argv.length > 2 ? process.argv.slice(2) : [path.join(__dirname, '..', '..', 'build-web')])
     .map((dir) => path.resolve(dir));
-  const floorPages = { '/blank.html': { type: 'text/html; charset=utf-8',
-                                       body: fs.readFileSync(path.join(__dirname, 'blank.html')) } };
+  const blankHtml = fs.readFileSync(path.join(__dirname, 'blank.html'));
+  const floorPage = (req, res, next) => {
+    if (req.method !== 'GET' || req.url.split('?')[0] !== '/blank.html') return next();
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-cache', 'Content-Length': blankHtml.length });
+    res.end(blankHtml);
+  };
   const servers = [];
   try {
-    for (const dir of builds) servers.push(await start(dir, 0, '127.0.0.1', floorPages));
+    for (const dir of builds) servers.push(await start(dir, 0, '127.0.0.1', floorPage));
     const origin = (i) => `http://127.0.0.1:${servers[i].address().port}`;
     const blank = `${origin(0)}/blank.html`;
     // ZANFRAY_BENCH_PARTS (comma-separated names below) measures only those, e.g. "fightUnthrottled,fightSlowed4x".
