@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "audio/GameUtils.h"
 #include "audio/Sounds.h"
@@ -131,10 +132,10 @@ void GameManager::start() {
     m_interruptionsSeen = engine::Device::interruptions();
     // Any other stored mode plays as a Normal match, so the match still ends on a panel.
     if (ArcadeOrNormal != StoredKeys::arcade && ArcadeOrNormal != StoredKeys::normal) {
-        // Once a run: an autoplay run enters the scene again for every match.
-        engine::debugLogOnce("match:mode", "the fight scene was entered with mode '" +
-                                               engine::logValue(ArcadeOrNormal) +
-                                               "'; it plays as a Normal match");
+        // Once a run for each stored value: an autoplay run enters the scene again for every match.
+        engine::debugLogOnce("match:mode:" + std::to_string(std::hash<std::string>{}(ArcadeOrNormal)),
+                             "the fight scene was entered with mode '" + engine::logValue(ArcadeOrNormal) +
+                                 "'; it plays as a Normal match");
         ArcadeOrNormal = StoredKeys::normal;
     }
 
@@ -255,8 +256,9 @@ void GameManager::endOfMatch() {
         if (StoredKeys::fightIndex(key) >= 0)
             SettingsStore::SetFloat(key, winner == "player" ? t : 0.0f);
         else
-            engine::debugLogOnce("match:nofightkey", "an arcade fight ended with FightNumber '" +
-                                                         engine::logValue(key) + "'; no result stored");
+            engine::debugLogOnce(
+                "match:nofightkey:" + std::to_string(std::hash<std::string>{}(key)),
+                "an arcade fight ended with FightNumber '" + engine::logValue(key) + "'; no result stored");
     }
 
     if (volumeoffon == StoredKeys::on) {
