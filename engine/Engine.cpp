@@ -1,7 +1,6 @@
 #include "engine/Engine.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
@@ -60,7 +59,6 @@ Engine::~Engine() {
         AudioSystem::close();
         Input::shutdown();
         TTF_Quit();
-        IMG_Quit();
         SDL_Quit();
     }
     Trace::setClock({}, {});
@@ -85,7 +83,6 @@ bool Engine::init() {
     }
     m_sdlUp = true;
     if (TTF_Init() != 0) debugLog(std::string("cannot start the font renderer: ") + TTF_GetError());
-    IMG_Init(IMG_INIT_PNG);
 
     if (m_config.headless) {
         m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_RGBA32);
