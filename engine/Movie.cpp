@@ -65,11 +65,25 @@ using Opening = std::future<std::pair<std::unique_ptr<Playback>, std::string>>; 
 /// first picture an earlier run kept, the opening waits until that picture is on the screen: FFmpeg's
 /// loading holds the process's loader lock (every thread start waits for it) and competes for its memory
 /// map, which would only delay the first frame.
+/// The first picture an earlier run kept, read from the content cache straight into a texture of the screen's
+/// size and format (copyFormat).
+struct Still {
+    SDL_Texture* texture = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    unsigned generation = 0;
+    int width = 0;
+    int height = 0;
+
+    ~Still() {
+        if (texture && SdlRenderContext::textureAlive(renderer, generation)) SDL_DestroyTexture(texture);
+    }
+};
+
 struct Preloaded {
     std::string path;
     Opening opening;                       // invalid until started
     std::function<Opening()> startOpening;  // starts it (on a worker)
-    Pixmap still;                          // the kept first picture, in a window (empty when none)
+    std::unique_ptr<Still> still;          // in a window, when an earlier run kept one
 };
 std::unique_ptr<Preloaded> g_preloaded;
 
@@ -77,17 +91,8 @@ std::unique_ptr<Preloaded> g_preloaded;
 /// content cache by an earlier run, shows meanwhile and its clock waits.
 struct Waiting {
     std::string file;
-    std::unique_ptr<Preloaded> preloaded;
-    Pixmap still;  // in the screen's size and texture format (copyFormat)
+    std::unique_ptr<Preloaded> preloaded;  // its still is shown
     bool shown = false;  // a frame has shown it (or tried to): the opening may start
-    SDL_Texture* texture = nullptr;
-    SDL_Renderer* textureRenderer = nullptr;
-    unsigned textureGeneration = 0;
-
-    ~Waiting() {
-        if (texture && SdlRenderContext::textureAlive(textureRenderer, textureGeneration))
-            SDL_DestroyTexture(texture);
-    }
 };
 std::unique_ptr<Waiting> g_waiting;
 
@@ -120,6 +125,28 @@ MovieDecoder::Area shownPart(int mw, int mh, int sw, int sh) {
     return {static_cast<int>(std::lround(-rect.x / scale)), static_cast<int>(std::lround(-rect.y / scale)),
             static_cast<int>(std::lround(static_cast<float>(sw) / scale)),
             static_cast<int>(std::lround(static_cast<float>(sh) / scale))};
+}
+
+/// The still kept under `key` for a screen of sw x sh on `renderer`; null when there is none.
+std::unique_ptr<Still> readStill(SDL_Renderer* renderer, const std::string& key, int sw, int sh, Uint32 format) {
+    if (!renderer || !ContentCache::on()) return nullptr;
+    auto still = std::make_unique<Still>();
+    still->texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, sw, sh);
+    if (!still->texture) return nullptr;
+    still->renderer = renderer;
+    still->generation = SdlRenderContext::textureGeneration(renderer);
+    still->width = sw;
+    still->height = sh;
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool read = false;
+    if (SDL_LockTexture(still->texture, nullptr, &pixels, &pitch) == 0) {
+        read = pitch == sw * 4 && ContentCache::readPixmapInto(key, sw, sh, static_cast<std::uint8_t*>(pixels));
+        SDL_UnlockTexture(still->texture);
+    }
+    if (!read) return nullptr;
+    SDL_SetTextureBlendMode(still->texture, SDL_BLENDMODE_NONE);
+    return still;
 }
 
 /// Keeps the opened movie's first picture as that screen shows it, for the next start's first frame.
@@ -256,10 +283,9 @@ void Movie::preload(const std::string& file) {
         const int sh = keep ? engine->screenHeight() : 0;
         const Uint32 format = keep ? copyFormat(engine->sdlRenderer()) : SDL_PIXELFORMAT_RGBA32;
         const std::string key = stillKey(path, sw, sh, format);
-        Vec2 pivot;
-        if (keep && sw > 0 && sh > 0) ContentCache::loadPixmap(key, preloaded->still, pivot);
+        if (keep && sw > 0 && sh > 0) preloaded->still = readStill(engine->sdlRenderer(), key, sw, sh, format);
         // A still read back needs no keeping again.
-        const bool keepStillToo = keep && sw > 0 && sh > 0 && preloaded->still.empty();
+        const bool keepStillToo = keep && sw > 0 && sh > 0 && !preloaded->still;
         const auto open = [path, keepStillToo, key, sw, sh, format] {
             auto movie = std::make_unique<Playback>();
             std::string why;
@@ -276,7 +302,7 @@ void Movie::preload(const std::string& file) {
                 return now.get_future();
             }
         };
-        if (preloaded->still.empty()) preloaded->opening = std::async(std::launch::async, open);
+        if (!preloaded->still) preloaded->opening = std::async(std::launch::async, open);
     } catch (const std::system_error&) {
         return;  // no thread to spare: play() opens it
     }
@@ -297,12 +323,12 @@ bool Movie::play(const std::string& file) {
         // preload(), for a screen of the size it has now). Headless frames show nothing, so there it is always
         // waited for (and every run keeps one order).
         const Engine* engine = Engine::current();
-        const bool sameScreen = engine && preloaded->still.width == engine->screenWidth() &&
-                                preloaded->still.height == engine->screenHeight();
-        if (engine && !engine->headless() && !preloaded->still.empty() && sameScreen) {
+        const Still* still = preloaded->still.get();
+        const bool sameScreen = engine && still && still->width == engine->screenWidth() &&
+                                still->height == engine->screenHeight();
+        if (engine && !engine->headless() && sameScreen) {
             g_waiting = std::make_unique<Waiting>();
             g_waiting->file = file;
-            g_waiting->still = std::move(preloaded->still);
             g_waiting->preloaded = std::move(preloaded);
             Trace::event("movie", {{"phase", "start"}, {"file", file}});
             return true;
@@ -332,20 +358,10 @@ void Movie::frame(float dt, RenderContext& ctx) {
         if (!preloaded.opening.valid() ||
             preloaded.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             waiting.shown = true;
-            SDL_Renderer* renderer = ctx.sdl();
-            if (!renderer) return;
-            if (!waiting.texture) {
-                const Pixmap& still = waiting.still;
-                waiting.texture = SDL_CreateTexture(renderer, copyFormat(renderer), SDL_TEXTUREACCESS_STATIC,
-                                                    still.width, still.height);
-                waiting.textureRenderer = renderer;
-                waiting.textureGeneration = SdlRenderContext::textureGeneration(renderer);
-                if (!waiting.texture) return;
-                SDL_UpdateTexture(waiting.texture, nullptr, still.rgba.data(), still.width * 4);
-                SDL_SetTextureBlendMode(waiting.texture, SDL_BLENDMODE_NONE);
-            }
+            const Still& still = *preloaded.still;
             // Kept at the screen's size: a plain copy (a screen resized since shows it scaled).
-            SDL_RenderCopy(renderer, waiting.texture, nullptr, nullptr);
+            if (ctx.sdl() == still.renderer && SdlRenderContext::textureAlive(still.renderer, still.generation))
+                SDL_RenderCopy(still.renderer, still.texture, nullptr, nullptr);
             return;
         }
         // Opened: the movie plays from its start, its first picture already up.
