@@ -50,6 +50,7 @@ Engine::~Engine() {
     if (m_window) SDL_HideWindow(m_window);  // the player asked to leave: the rest is unseen
     ContentPreparer::stopAhead();  // its threads draw pictures this engine's scenes hold; cancelled, not waited for
     Movie::stop();  // its picture lives on this engine's renderer
+    Movie::dropPreloaded();
     m_world->clear();
     m_ctx.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);

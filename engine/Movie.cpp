@@ -350,6 +350,8 @@ bool Movie::playing() { return g_playing != nullptr || g_waiting != nullptr; }
 
 void Movie::stop() { finish(); }
 
+void Movie::dropPreloaded() { g_preloaded.reset(); }
+
 void Movie::frame(float dt, RenderContext& ctx) {
     if (g_waiting) {
         Waiting& waiting = *g_waiting;

@@ -172,21 +172,21 @@ const std::string& fontPath(bool display) {
 
 // The face's file, read whole once (and kept for the process: every font opened on it reads from these
 // bytes). A font read through a file stream costs a seek and a read for each glyph table it looks at, a few
-// thousand system calls for the first screen's texts. Empty when it cannot be read.
+// thousand system calls for the first screen's texts. Empty while it cannot be read (tried again next time).
 const std::vector<char>& fontBytes(bool display) {
-    static std::vector<char>* bytes[2] = {nullptr, nullptr};
-    std::vector<char>*& face = bytes[display ? 1 : 0];
-    if (!face) {
-        face = new std::vector<char>;
-        const std::string& path = fontPath(display);
-        if (std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb")) {
+    static std::vector<char>* bytes[2] = {new std::vector<char>, new std::vector<char>};
+    std::vector<char>& face = *bytes[display ? 1 : 0];
+    const std::string& path = fontPath(display);
+    if (face.empty() && !path.empty()) {
+        if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
             char block[1 << 16];
-            for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) face->insert(face->end(), block, block + n);
-            if (std::ferror(file)) face->clear();
+            for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;)
+                face.insert(face.end(), block, block + n);
+            if (std::ferror(file)) face.clear();
             std::fclose(file);
         }
     }
-    return *face;
+    return face;
 }
 
 std::map<std::tuple<bool, int, int>, TTF_Font*>& fontCache() {
