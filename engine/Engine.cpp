@@ -1,7 +1,6 @@
 #include "engine/Engine.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
@@ -52,6 +51,7 @@ Engine::~Engine() {
     if (m_window) SDL_HideWindow(m_window);  // the player asked to leave: the rest is unseen
     ContentPreparer::stopAhead();  // its threads draw pictures this engine's scenes hold; cancelled, not waited for
     Movie::stop();  // its picture lives on this engine's renderer
+    Movie::dropPreloaded();
     m_world->clear();
     m_ctx.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
@@ -61,7 +61,6 @@ Engine::~Engine() {
         AudioSystem::close();
         Input::shutdown();
         TTF_Quit();
-        IMG_Quit();
         SDL_Quit();
     }
     Trace::setClock({}, {});
@@ -79,14 +78,14 @@ bool Engine::init() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     Uint32 systems = SDL_INIT_EVENTS;
-    if (!m_config.headless) systems |= SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC;
+    // Controllers start after the first frame is on the screen (present()): none is needed before it.
+    if (!m_config.headless) systems |= SDL_INIT_VIDEO | SDL_INIT_AUDIO;
     if (SDL_Init(systems) != 0) {
         debugLog(std::string("cannot start SDL: ") + SDL_GetError());
         return false;
     }
     m_sdlUp = true;
     if (TTF_Init() != 0) debugLog(std::string("cannot start the font renderer: ") + TTF_GetError());
-    IMG_Init(IMG_INIT_PNG);
 
     if (m_config.headless) {
         m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -112,7 +111,6 @@ bool Engine::init() {
         }
         if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &m_width, &m_height);
         AudioSystem::open();
-        Input::openControllers();
     }
     if (!m_renderer) {
         debugLog(std::string("cannot create a renderer: ") + SDL_GetError());
@@ -177,7 +175,8 @@ void Engine::prepareContent() {
     const bool sound = AudioSystem::isOpen();
     if (!pictures && !sound) return;
     ContentPreparer::prepareWorld(*m_world, m_renderer, pictures, sound);
-    ContentPreparer::releaseFreedMemory();
+    // Before a window's first frame, the memory goes back once that frame is on the screen (present()).
+    if (!m_window || m_firstPresented) ContentPreparer::releaseFreedMemory();
 }
 
 void Engine::prepareScenesAhead(const std::vector<std::string>& names) {
@@ -512,6 +511,15 @@ void Engine::present() {
     SDL_RenderPresent(m_renderer);
     FrameParts::mark(FrameParts::Present);
     if (m_frameLog) m_frameLog->presented(m_frame);
+    if (m_window && !m_firstPresented) {
+        // What the first frame did not need. Controllers plugged in announce themselves as they open, as
+        // at any start.
+        m_firstPresented = true;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) != 0)
+            debugLog(std::string("cannot start the game controllers: ") + SDL_GetError());
+        Input::openControllers();
+        ContentPreparer::releaseFreedMemory();
+    }
 }
 
 bool Engine::screenshot(const std::string& path) {
