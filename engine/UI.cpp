@@ -430,7 +430,20 @@ Canvas* UIRect::canvas() const { return gameObject().getComponentInParent<Canvas
 
 // --- Image ---
 
-void Image::collectContent(ContentList& out) const { out.add(sprite); }
+void Image::collectContent(ContentList& out) const {
+    // A whole picture drawn upright: its size on the screen (as draw() places it at rest) goes with it, so
+    // a load can make it at that size instead of the renderer scaling it every frame.
+    const UIRect* rt = gameObject().getComponent<UIRect>();
+    if (sprite && rt && fillMethod == FillMethod::None && !preserveAspect) {
+        const Layout layout = layoutOf(gameObject());
+        const UIRect::Rect r = toScreen(shownRect(layout), canvasScale(rt->canvas()));
+        if (layout.frame.sx > 0 && layout.frame.sy > 0 && r.w >= 1.0f && r.h >= 1.0f) {
+            out.addDrawnAt(sprite, static_cast<int>(r.w), static_cast<int>(r.h));
+            return;
+        }
+    }
+    out.add(sprite);
+}
 
 void Image::draw(RenderContext& ctx) {
     const GameObject& object = gameObject();
