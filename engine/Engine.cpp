@@ -12,6 +12,7 @@
 #include "engine/ContentPreparer.h"
 #include "engine/Device.h"
 #include "engine/FrameLog.h"
+#include "engine/FrameParts.h"
 #include "engine/Input.h"
 #include "engine/InputTap.h"
 #include "engine/Log.h"
@@ -386,6 +387,7 @@ void Engine::runFrame(float dt) {
     // (1) input; key and button edges act here, before the physics, as a pointer press does
     pollEvents();
     Input::dispatchEdges();
+    FrameParts::mark(FrameParts::Events);
 
     // A playing movie holds the game's frames: only the clock, the input and the movie go on. A desktop skips
     // it with Escape, Enter or a controller's Start; touch never does.
@@ -412,9 +414,11 @@ void Engine::runFrame(float dt) {
         if (afterPhysicsStep) afterPhysicsStep();
         m_accumulator -= Physics::kStep;
         ++steps;
+        FrameParts::step();
     }
     if (steps == kMaxStepsPerFrame) m_accumulator = 0.0f;
     m_deltaTime = dt;
+    FrameParts::mark(FrameParts::Steps);
 
     // (3) starts, then updates in creation order
     Input::enterFrameWork();
@@ -423,14 +427,18 @@ void Engine::runFrame(float dt) {
         // A scene's first starts set what it shows (the chosen arena, the fighters): made before any update.
         m_prepareAfterStarts = false;
         m_loadedThisFrame = true;
+        FrameParts::mark(FrameParts::Update);
         prepareContent();
+        FrameParts::mark(FrameParts::Load);
     }
     m_world->runUpdates();
     // (4) due operations
     m_world->runDueInvokes(m_time);
     // (5) animators, (6) audio
     advanceAnimators(*m_world, dt);
+    FrameParts::mark(FrameParts::Update);
     advanceAudioSources(*m_world, dt);
+    FrameParts::mark(FrameParts::Audio);
     // (7) end-of-frame destruction and a requested scene load
     // Taken before the old scene ends: a load its onDestroy asks for is the next frame's, not this one's.
     std::string load = std::move(m_pendingScene);
@@ -442,11 +450,14 @@ void Engine::runFrame(float dt) {
     if (!load.empty() && !m_config.headless) render();
     m_world->endOfFrame(m_time, !load.empty());
     if (!load.empty()) doLoad(load);
+    FrameParts::mark(load.empty() ? FrameParts::Update : FrameParts::Load);
     // (8) render (headless renders only for screenshots)
     if (!m_config.headless) render();
     gatherSceneAhead();
+    FrameParts::mark(FrameParts::Ahead);
     Input::beginFrame();
     if (m_tap) m_tap->frameEnds();
+    FrameParts::mark(FrameParts::Update);
 }
 
 void Engine::run(const std::function<bool()>& beforeFrame) {
@@ -465,6 +476,7 @@ void Engine::run(const std::function<bool()>& beforeFrame) {
             if (!m_config.fixedFrames && measured > 0.0f) dt = measured;
         }
         const Uint64 frameStart = SDL_GetPerformanceCounter();
+        frameLog.begin();
         m_loadedThisFrame = false;
         tick(dt);
         if (!m_config.headless) {
@@ -484,6 +496,7 @@ void Engine::run(const std::function<bool()>& beforeFrame) {
 
 void Engine::render() {
     if (!m_renderer || !m_ctx) return;
+    FrameParts::mark(FrameParts::Update);
     if (Movie::playing()) {
         Movie::frame(0.0f, *m_ctx);
     } else {
@@ -494,7 +507,9 @@ void Engine::render() {
 }
 
 void Engine::present() {
+    FrameParts::mark(FrameParts::Draw);
     SDL_RenderPresent(m_renderer);
+    FrameParts::mark(FrameParts::Present);
     if (m_frameLog) m_frameLog->presented(m_frame);
     if (m_window && !m_firstPresented) {
         // What the first frame did not need. Controllers plugged in announce themselves as they open, as

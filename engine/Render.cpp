@@ -10,6 +10,7 @@
 #include "engine/ContentCache.h"
 #include "engine/ContentList.h"
 #include "engine/Engine.h"
+#include "engine/FrameParts.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderContext.h"
@@ -89,6 +90,7 @@ std::shared_ptr<const Pixmap> Sprite::ensurePixels() const {
         pivot = m_pivot;
     }
     // m_draw is set whenever the pixels can be missing; the pivot it places is the same each run.
+    FrameParts::Scope measured(FrameParts::Picture);
     auto made = std::make_shared<Pixmap>();
     if (m_keepKey.empty() || !ContentCache::loadPixmap(m_keepKey, *made, pivot)) {
         ++g_generatorRuns;
@@ -172,6 +174,7 @@ SDL_Texture* Sprite::texture(SDL_Renderer* renderer) const {
     m_texture = nullptr;
     m_texRenderer = renderer;
     m_texGeneration = SdlRenderContext::textureGeneration(renderer);
+    FrameParts::Scope measured(FrameParts::Texture);
     const std::shared_ptr<const Pixmap> pixels = ensurePixels();
     if (pixels->rgba.size() < static_cast<size_t>(pixels->width) * pixels->height * 4) {
         debugLogOnce("sprite-size:" + m_name,

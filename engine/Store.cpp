@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/DurableStorage.h"
+#include "engine/FrameParts.h"
 #include "engine/Log.h"
 #include "engine/SqliteFile.h"
 #include "engine/Trace.h"
@@ -470,6 +471,7 @@ bool Store::flush(std::string& problem) {
         problem = "no database";
         return false;
     }
+    FrameParts::Scope measured(FrameParts::Store);
     if (m_unsaved.size() == 1) {
         // The common case: one statement, committed on its own.
         const std::string& key = *m_unsaved.begin();

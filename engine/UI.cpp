@@ -13,6 +13,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "engine/ContentList.h"
+#include "engine/FrameParts.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
@@ -565,6 +566,7 @@ bool Text::cacheMatches(SDL_Renderer* renderer, int px, int fitWidth) const {
 }
 
 void Text::rebuild(SDL_Renderer* renderer, int px, float pxPerUnit) {
+    FrameParts::Scope measured(FrameParts::Text);
     dropTexture();
     m_renderer = renderer;
     m_texGeneration = SdlRenderContext::textureGeneration(renderer);
