@@ -60,10 +60,13 @@ Mixer& mixer() {
     return *m;
 }
 
+std::atomic<bool> g_muted{false};
+
 void SDLCALL limitMix(void* limiter, Uint8* stream, int length) {
     // The device is 16-bit stereo (opened with no changes allowed), so the stream is whole frames of it.
     static_cast<MixLimiter*>(limiter)->process(reinterpret_cast<std::int16_t*>(stream),
                                                static_cast<std::size_t>(length) / kBytesPerFrame);
+    if (g_muted.load(std::memory_order_relaxed)) std::memset(stream, 0, static_cast<std::size_t>(length));
 }
 
 bool validChannel(int channel) {
@@ -487,5 +490,9 @@ void AudioSystem::forgetClip(std::uint64_t clipId) {
     if (it->second) Mix_FreeChunk(it->second);  // halts channels still playing it
     m.chunks.erase(it);
 }
+
+void AudioSystem::setMuted(bool muted) { g_muted.store(muted, std::memory_order_relaxed); }
+
+bool AudioSystem::muted() { return g_muted.load(std::memory_order_relaxed); }
 
 }  // namespace engine

@@ -144,6 +144,10 @@ public:
     static void setChannelVolume(int channel, float volume);
     /// Drops the mixer's copy of a clip (its destructor calls this), stopping channels that play it.
     static void forgetClip(std::uint64_t clipId);
+    /// Silences the device's output while set, with every channel playing on as before (a watched fight
+    /// plays its recorded sounds, which its course depends on, for a viewer who turned sound off).
+    static void setMuted(bool muted);
+    static bool muted();
 };
 
 /// Advances every live audio source of the world (used by the Engine).

@@ -5,6 +5,8 @@
 #include "content/ui/MatchArt.h"
 #include "content/ui/UiPalette.h"
 #include "data/FighterRoster.h"
+#include "data/SettingsStore.h"
+#include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -34,8 +36,14 @@ class WatchBar;
 /// One watching: the fights, where it leads back to, and the player that plays them one after another.
 class WatchSession {
 public:
+    // The viewer's own sound setting, read before the recorded one takes over: the fight must play the
+    // sounds it was recorded with (its opening waits for them), so a viewer with sound off gets a silenced
+    // output instead.
     WatchSession(engine::Engine& engine, std::vector<Replay> replays, std::string returnScene)
-        : m_engine(engine), m_replays(std::move(replays)), m_returnScene(std::move(returnScene)) {}
+        : m_engine(engine), m_replays(std::move(replays)), m_returnScene(std::move(returnScene)) {
+        engine::AudioSystem::setMuted(!SettingsStore::soundOn());
+    }
+    ~WatchSession() { engine::AudioSystem::setMuted(false); }
 
     void begin() {
         m_player = std::make_unique<ReplayPlayer>(m_engine, m_replays.front());

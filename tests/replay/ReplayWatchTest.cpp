@@ -1,6 +1,6 @@
 // Watching: from the end panel (the fight just played) and from a won ladder slot, the real fight plays
 // again with its recorded presses on the controls, pauses, runs at double speed, leads back where the
-// player came from, and writes nothing of the player's.
+// player came from, and writes nothing of the player's; the viewer's sound setting says whether it is heard.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -13,6 +13,7 @@
 #include "arcade/ArcadeScenes.h"
 #include "arcade/GameServicesClient.h"
 #include "data/SceneNames.h"
+#include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -98,12 +99,14 @@ TEST_F(ReplayWatchTest, TheEndPanelsWatchPlaysTheFightJustEndedAndLeadsToTheLadd
     ASSERT_FALSE(end.empty());
     ASSERT_NE(ReplayArchive::lastFinished(), nullptr);
     const std::vector<std::uint8_t> file = *ReplayArchive::lastFinished();
+    store->setString("SoundOFFON", "ON");  // the viewer's setting, not the recorded one, says what is heard
     const std::vector<std::string> rows = storedRows();
     const std::size_t endsBefore = traced("match").size();
 
     ASSERT_TRUE(tap("arcadeWatchBtn"));
     ticks(1);
     EXPECT_TRUE(replay::watching());
+    EXPECT_FALSE(engine::AudioSystem::muted());
     EXPECT_EQ(activeScene(), SceneNames::gameScene);
     EXPECT_TRUE(visible(replay::kWatchCanvas));
     EXPECT_NE(engine->inputTap(), recorder.get()) << "nothing is recorded while watching";
@@ -162,6 +165,7 @@ TEST_F(ReplayWatchTest, AWonLadderSlotsWatchPlaysItsFightAndComesBackToTheLadder
     ASSERT_TRUE(tap("watchFightOne"));
     ticks(1);
     EXPECT_TRUE(replay::watching());
+    EXPECT_TRUE(engine::AudioSystem::muted()) << "the viewer turned sound off";
     EXPECT_EQ(activeScene(), SceneNames::gameScene);
     const std::size_t endsBefore = traced("match").size();
     ASSERT_TRUE(ticksUntil([&] { return traced("match").size() > endsBefore + 1; }))
@@ -173,6 +177,7 @@ TEST_F(ReplayWatchTest, AWonLadderSlotsWatchPlaysItsFightAndComesBackToTheLadder
     ticks(2);
     EXPECT_EQ(activeScene(), SceneNames::arcadeScene);
     EXPECT_FALSE(replay::watching());
+    EXPECT_FALSE(engine::AudioSystem::muted()) << "the ladder's own sound is the viewer's again";
     EXPECT_TRUE(visible("watchFightOne"));
     EXPECT_EQ(storedRows(), rows);
 }
