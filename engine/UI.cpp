@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -15,7 +14,9 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
+#include "engine/GlyphAtlas.h"
 #include "engine/SdlRenderContext.h"
+#include "engine/TextRaster.h"
 #include "engine/Trace.h"
 #include "engine/World.h"
 
@@ -136,81 +137,6 @@ UIRect::Rect toScreen(const UIRect::Rect& r, float scale) {
 Color scaled(Color c, float rgb, float alpha) {
     auto ch = [](float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 255.0f)); };
     return {ch(c.r * rgb), ch(c.g * rgb), ch(c.b * rgb), ch(c.a * alpha)};
-}
-
-// --- fonts ---
-
-std::string findFont(bool display) {
-    const char* file = display ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    std::vector<std::string> dirs;
-    if (char* base = SDL_GetBasePath()) {
-        dirs.push_back(std::string(base) + "assets/fonts/");
-        dirs.push_back(std::string(base) + "../assets/fonts/");
-        SDL_free(base);
-    }
-#ifdef ZANFRAY_SOURCE_DIR
-    dirs.push_back(std::string(ZANFRAY_SOURCE_DIR) + "/assets/fonts/");
-#endif
-    dirs.push_back("/usr/share/fonts/truetype/dejavu/");
-    std::error_code ec;
-    for (const auto& dir : dirs)
-        if (std::filesystem::is_regular_file(dir + file, ec)) return dir + file;
-    return {};
-}
-
-const std::string& fontPath(bool display) {
-    static std::string paths[2];
-    static bool searched[2] = {false, false};
-    const int i = display ? 1 : 0;
-    if (!searched[i]) {
-        paths[i] = findFont(display);
-        searched[i] = true;
-    }
-    return paths[i];
-}
-
-std::map<std::tuple<bool, int, int>, TTF_Font*>& fontCache() {
-    static std::map<std::tuple<bool, int, int>, TTF_Font*> cache;
-    return cache;
-}
-
-TTF_Font* fontFor(bool display, int px, int outline) {
-    if (!TTF_WasInit()) {
-        debugLogOnce("font:noinit", "text is not drawn: the font renderer is not started");
-        return nullptr;
-    }
-    const auto key = std::make_tuple(display, px, outline);
-    auto it = fontCache().find(key);
-    if (it != fontCache().end()) return it->second;
-    TTF_Font* font = nullptr;
-    const std::string& path = fontPath(display);
-    if (path.empty()) {
-        debugLogOnce(std::string("font:missing:") + (display ? "display" : "text"),
-                     std::string("font ") + (display ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf") +
-                         " not found under assets/fonts; text in that face is not drawn");
-    } else {
-        font = TTF_OpenFont(path.c_str(), px);
-        if (!font)
-            debugLogOnce("font:open:" + path,
-                         "cannot open font " + path + ": " + std::string(TTF_GetError()));
-        else if (outline > 0)
-            TTF_SetFontOutline(font, outline);
-    }
-    // A failure is cached too, so a missing font is not searched again every frame.
-    fontCache()[key] = font;
-    return font;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (true) {
-        const size_t nl = text.find('\n', start);
-        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    return lines;
 }
 
 // --- pointers ---
@@ -515,13 +441,66 @@ void Image::draw(RenderContext& ctx) {
 
 // --- Text ---
 
+namespace {
+
+long long g_picturesMade = 0;
+// A string that changed this many times, each within kLiveGap draws of the last change, is a live one.
+constexpr int kLiveChanges = 3;
+constexpr long long kLiveGap = 30;
+
+}  // namespace
+
+long long Text::picturesMade() { return g_picturesMade; }
+
+int Text::outlinePixels(int px, float pxPerUnit) const {
+    if (outline.a == 0) return 0;
+    const float widthPx = outlineWidth > 0 ? outlineWidth * pxPerUnit : px * 0.06f;
+    return std::clamp(static_cast<int>(std::lround(widthPx)), 1, 64);
+}
+
+void Text::noteString() {
+    ++m_draws;
+    if (text == m_lastDrawn) return;
+    m_changes = m_draws - m_lastChange <= kLiveGap ? m_changes + 1 : 1;
+    m_lastChange = m_draws;
+    m_lastDrawn = text;
+    if (m_changes >= kLiveChanges) m_live = true;
+}
+
+bool Text::drawPieces(SDL_Renderer* renderer, const UIRect::Rect& r, int px, float pxPerUnit, int fitWidth) {
+    if (text.find('\n') != std::string::npos) return false;
+    const TextLook look{display, px, outlinePixels(px, pxPerUnit), {color.r, color.g, color.b, 255}, outline};
+    GlyphAtlas& atlas = GlyphAtlas::of(renderer, look);
+    static std::vector<GlyphAtlas::Piece> pieces;
+    int width = 0;
+    if (!atlas.place(text, true, pieces, width)) return false;
+    const float w = static_cast<float>(width), h = static_cast<float>(atlas.height());
+    const float x = align == TextAlign::Left    ? r.x
+                    : align == TextAlign::Right ? r.x + r.w - w
+                                                : r.x + (r.w - w) * 0.5f;
+    const float y = r.y + (r.h - h) * 0.5f;
+    // The software renderer draws at whole pixels whatever the place, a GPU filters between them.
+    SDL_RendererInfo info{};
+    const bool onGrid = (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) ||
+                        (x == std::floor(x) && y == std::floor(y));
+    if (!onGrid && !atlas.place(text, false, pieces, width)) return false;
+    if (fitWidth > 0 && width > fitWidth) return false;
+    dropTexture();
+    SDL_Texture* sheet = atlas.texture();
+    SDL_SetTextureAlphaMod(sheet, color.a);
+    // One texture: the renderer sends the pieces as one batch.
+    for (const GlyphAtlas::Piece& piece : pieces) {
+        const SDL_FRect dst{x + static_cast<float>(piece.x), y, static_cast<float>(piece.src.w), h};
+        SDL_RenderCopyF(renderer, sheet, &piece.src, &dst);
+    }
+    return true;
+}
+
 Text::~Text() { dropTexture(); }
 
 void Text::releaseFonts() {
-    if (TTF_WasInit())
-        for (auto& [key, font] : fontCache())
-            if (font) TTF_CloseFont(font);
-    fontCache().clear();
+    GlyphAtlas::releaseAll();
+    TextRaster::releaseFonts();
 }
 
 void Text::dropTexture() {
@@ -553,55 +532,11 @@ void Text::rebuild(SDL_Renderer* renderer, int px, float pxPerUnit) {
     m_cachedColor = color;
     m_cachedOutline = outline;
     m_cachedOutlineWidth = outlineWidth;
-    TTF_Font* font = fontFor(display, px, 0);
-    if (!font) return;
-    const float widthPx = outlineWidth > 0 ? outlineWidth * pxPerUnit : px * 0.06f;
-    const int outlinePx = outline.a > 0 ? std::clamp(static_cast<int>(std::lround(widthPx)), 1, 64) : 0;
-    TTF_Font* outlineFont = outlinePx > 0 ? fontFor(display, px, outlinePx) : nullptr;
-
-    const SDL_Color fill{color.r, color.g, color.b, 255};
-    const SDL_Color edge{outline.r, outline.g, outline.b, outline.a};
-    struct Line {
-        SDL_Surface* fill = nullptr;
-        SDL_Surface* edge = nullptr;
-        int w = 0;
-    };
-    std::vector<Line> lines;
-    const int skip = std::max(TTF_FontLineSkip(font), 1);
-    int width = 0;
-    for (const std::string& s : splitLines(text)) {
-        Line line;
-        if (!s.empty()) {
-            line.fill = TTF_RenderUTF8_Blended(font, s.c_str(), fill);
-            if (outlineFont) line.edge = TTF_RenderUTF8_Blended(outlineFont, s.c_str(), edge);
-        }
-        line.w = (line.fill ? line.fill->w : 0) + 2 * outlinePx;
-        width = std::max(width, line.w);
-        lines.push_back(line);
-    }
-    const int height = skip * static_cast<int>(lines.size()) + 2 * outlinePx;
-    SDL_Surface* canvas =
-        width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    ++g_picturesMade;
+    const TextLook look{display, px, outlinePixels(px, pxPerUnit), {color.r, color.g, color.b, 255}, outline};
+    SDL_Surface* canvas = TextRaster::draw(look, text, align);
     if (canvas) {
-        SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, color.r, color.g, color.b, 0));
-        int y = 0;
-        for (const Line& line : lines) {
-            const int x = align == TextAlign::Left    ? 0
-                          : align == TextAlign::Right ? width - line.w
-                                                      : (width - line.w) / 2;
-            if (line.edge) {
-                SDL_SetSurfaceBlendMode(line.edge, SDL_BLENDMODE_NONE);
-                SDL_Rect at{x, y, line.edge->w, line.edge->h};
-                SDL_BlitSurface(line.edge, nullptr, canvas, &at);
-            }
-            if (line.fill) {
-                // Copied onto clear pixels, blended over an outline.
-                SDL_SetSurfaceBlendMode(line.fill, line.edge ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-                SDL_Rect at{x + outlinePx, y + outlinePx, line.fill->w, line.fill->h};
-                SDL_BlitSurface(line.fill, nullptr, canvas, &at);
-            }
-            y += skip;
-        }
+        const int width = canvas->w, height = canvas->h;
         m_texture = SDL_CreateTextureFromSurface(renderer, canvas);
         if (m_texture) {
             SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
@@ -613,10 +548,6 @@ void Text::rebuild(SDL_Renderer* renderer, int px, float pxPerUnit) {
                          "cannot make the text texture of '" + gameObject().name() + "': " + SDL_GetError());
         }
         SDL_FreeSurface(canvas);
-    }
-    for (Line& line : lines) {
-        if (line.fill) SDL_FreeSurface(line.fill);
-        if (line.edge) SDL_FreeSurface(line.edge);
     }
 }
 
@@ -633,6 +564,9 @@ void Text::draw(RenderContext& ctx) {
     if (!(pxf >= 1.0f)) return;
     const int px = std::min(static_cast<int>(std::lround(pxf)), 1024);
     const int fitWidth = shrinkToFit ? static_cast<int>(r.w) : 0;
+    // A string that keeps changing (a clock, a counter) is laid out from its look's characters.
+    noteString();
+    if (m_live && drawPieces(renderer, r, px, pxPerUnit, fitWidth)) return;
     if (!cacheMatches(renderer, px, fitWidth)) {
         rebuild(renderer, px, pxPerUnit);
         // Glyph widths do not scale exactly with the size (hinting), so step down until the line fits.

@@ -341,3 +341,66 @@ TEST_F(SoftwareRender, RadialFillSweepsClockwiseFromTwelveOrBackwardsFromTheEnd)
         EXPECT_EQ(isRed(at(130, 60)), c.topLeft);
     }
 }
+
+TEST_F(SoftwareRender, AStringThatKeepsChangingIsDrawnFromItsCharactersWithTheSamePicture) {
+    auto& ui = world.createObject("Canvas");
+    ui.addComponent<Canvas>();  // 1/6 pixel per canvas unit
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    struct Case {
+        const char* name;
+        bool display;
+        Color color, outline;
+        TextAlign align;
+        const char* last;  // the string shown after the changing ones
+        bool pieces;       // drawn from characters (no new whole-string picture once it keeps changing)
+    };
+    const Case cases[] = {
+        {"a clock in the display face with an outline", true, {255, 255, 255, 255}, {20, 10, 30, 255},
+         TextAlign::Center, "1:07.39", true},
+        {"a counter in the text face, left", false, {250, 200, 40, 255}, {}, TextAlign::Left, "x 12", true},
+        {"see-through, right", true, {90, 200, 255, 128}, {0, 0, 0, 200}, TextAlign::Right, "0:58.06", true},
+        {"a kerned pair is drawn whole", true, {255, 255, 255, 255}, {}, TextAlign::Center, "AVAT", false},
+        {"two lines are drawn whole", false, {255, 255, 255, 255}, {}, TextAlign::Center, "1\n2", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto place = [&](const std::string& name) -> Text& {
+            auto& o = world.createObject(name, &ui);
+            auto& rect = o.addComponent<UIRect>();
+            rect.size = {1500, 400};
+            rect.anchoredPosition = {3.5f, -1.25f};  // off the pixel grid
+            auto& t = o.addComponent<Text>();
+            t.fontSize = 240;
+            t.display = c.display;
+            t.color = c.color;
+            t.outline = c.outline;
+            t.align = c.align;
+            return t;
+        };
+        Text& live = place("live" + std::to_string(n));
+        const long long before = Text::picturesMade();
+        for (int i = 0; i < 20; ++i) {
+            live.text = "0:" + std::to_string(10 + i) + "." + std::to_string(i % 10) + "5";
+            renderFrame();
+        }
+        const long long whileChanging = Text::picturesMade() - before;
+        live.text = c.last;
+        renderFrame();
+        const Pixmap shown = frame;
+        live.gameObject().setActive(false);
+        Text& whole = place("whole" + std::to_string(n++));
+        whole.text = c.last;
+        renderFrame();
+        EXPECT_EQ(shown.rgba, frame.rgba);
+        int lit = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) lit += at(x, y) != kBackground;
+        EXPECT_GT(lit, 100);
+        EXPECT_LE(whileChanging, 3);  // the first draws, before it shows it keeps changing
+        if (c.pieces) EXPECT_EQ(Text::picturesMade() - before, whileChanging + 1);  // the whole one only
+        whole.gameObject().setActive(false);
+    }
+    ctx.reset();
+    TTF_Quit();
+}

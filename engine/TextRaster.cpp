@@ -1,0 +1,158 @@
+#include "engine/TextRaster.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::string findFont(bool display) {
+    const char* file = display ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    std::vector<std::string> dirs;
+    if (char* base = SDL_GetBasePath()) {
+        dirs.push_back(std::string(base) + "assets/fonts/");
+        dirs.push_back(std::string(base) + "../assets/fonts/");
+        SDL_free(base);
+    }
+#ifdef ZANFRAY_SOURCE_DIR
+    dirs.push_back(std::string(ZANFRAY_SOURCE_DIR) + "/assets/fonts/");
+#endif
+    dirs.push_back("/usr/share/fonts/truetype/dejavu/");
+    std::error_code ec;
+    for (const auto& dir : dirs)
+        if (std::filesystem::is_regular_file(dir + file, ec)) return dir + file;
+    return {};
+}
+
+const std::string& fontPath(bool display) {
+    static std::string paths[2];
+    static bool searched[2] = {false, false};
+    const int i = display ? 1 : 0;
+    if (!searched[i]) {
+        paths[i] = findFont(display);
+        searched[i] = true;
+    }
+    return paths[i];
+}
+
+std::map<std::tuple<bool, int, int>, TTF_Font*>& fontCache() {
+    static std::map<std::tuple<bool, int, int>, TTF_Font*> cache;
+    return cache;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TTF_Font* TextRaster::font(bool display, int px, int outline) {
+    if (!TTF_WasInit()) {
+        debugLogOnce("font:noinit", "text is not drawn: the font renderer is not started");
+        return nullptr;
+    }
+    const auto key = std::make_tuple(display, px, outline);
+    auto it = fontCache().find(key);
+    if (it != fontCache().end()) return it->second;
+    TTF_Font* font = nullptr;
+    const std::string& path = fontPath(display);
+    if (path.empty()) {
+        debugLogOnce(std::string("font:missing:") + (display ? "display" : "text"),
+                     std::string("font ") + (display ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf") +
+                         " not found under assets/fonts; text in that face is not drawn");
+    } else {
+        font = TTF_OpenFont(path.c_str(), px);
+        if (!font)
+            debugLogOnce("font:open:" + path,
+                         "cannot open font " + path + ": " + std::string(TTF_GetError()));
+        else if (outline > 0)
+            TTF_SetFontOutline(font, outline);
+    }
+    // A failure is cached too, so a missing font is not searched again every frame.
+    fontCache()[key] = font;
+    return font;
+}
+
+void TextRaster::releaseFonts() {
+    if (TTF_WasInit())
+        for (auto& [key, font] : fontCache())
+            if (font) TTF_CloseFont(font);
+    fontCache().clear();
+}
+
+SDL_Surface* TextRaster::draw(const TextLook& look, const std::string& text, TextAlign align) {
+    TTF_Font* fillFont = font(look.display, look.px, 0);
+    if (!fillFont) return nullptr;
+    const int outlinePx = look.outlinePx;
+    TTF_Font* outlineFont = outlinePx > 0 ? font(look.display, look.px, outlinePx) : nullptr;
+
+    const Color color = look.fill, outline = look.edge;
+    const SDL_Color fill{color.r, color.g, color.b, 255};
+    const SDL_Color edge{outline.r, outline.g, outline.b, outline.a};
+    struct Line {
+        SDL_Surface* fill = nullptr;
+        SDL_Surface* edge = nullptr;
+        int w = 0;
+    };
+    std::vector<Line> lines;
+    const int skip = std::max(TTF_FontLineSkip(fillFont), 1);
+    int width = 0;
+    for (const std::string& s : splitLines(text)) {
+        Line line;
+        if (!s.empty()) {
+            line.fill = TTF_RenderUTF8_Blended(fillFont, s.c_str(), fill);
+            if (outlineFont) line.edge = TTF_RenderUTF8_Blended(outlineFont, s.c_str(), edge);
+        }
+        line.w = (line.fill ? line.fill->w : 0) + 2 * outlinePx;
+        width = std::max(width, line.w);
+        lines.push_back(line);
+    }
+    const int height = skip * static_cast<int>(lines.size()) + 2 * outlinePx;
+    SDL_Surface* canvas =
+        width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    if (canvas) {
+        SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, color.r, color.g, color.b, 0));
+        int y = 0;
+        for (const Line& line : lines) {
+            const int x = align == TextAlign::Left    ? 0
+                          : align == TextAlign::Right ? width - line.w
+                                                      : (width - line.w) / 2;
+            if (line.edge) {
+                SDL_SetSurfaceBlendMode(line.edge, SDL_BLENDMODE_NONE);
+                SDL_Rect at{x, y, line.edge->w, line.edge->h};
+                SDL_BlitSurface(line.edge, nullptr, canvas, &at);
+            }
+            if (line.fill) {
+                // Copied onto clear pixels, blended over an outline.
+                SDL_SetSurfaceBlendMode(line.fill, line.edge ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                SDL_Rect at{x + outlinePx, y + outlinePx, line.fill->w, line.fill->h};
+                SDL_BlitSurface(line.fill, nullptr, canvas, &at);
+            }
+            y += skip;
+        }
+    }
+    for (Line& line : lines) {
+        if (line.fill) SDL_FreeSurface(line.fill);
+        if (line.edge) SDL_FreeSurface(line.edge);
+    }
+    return canvas;
+}
+
+}  // namespace engine

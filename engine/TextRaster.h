@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/UI.h"
+
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+/// How a text is drawn: the face, its size in pixels, the outline's width in pixels (0: none) and colours.
+struct TextLook {
+    bool display = false;
+    int px = 0;
+    int outlinePx = 0;
+    Color fill{};
+    Color edge{};
+    bool operator==(const TextLook&) const = default;
+};
+
+/// Text pictures through SDL_ttf: the fonts (opened once per face, size and outline) and a string's picture.
+class TextRaster {
+public:
+    /// The face at `px` pixels with an outline `outline` pixels wide (0: none), opened on first use; null
+    /// (logged once) when the font is missing or the font renderer is not started.
+    static TTF_Font* font(bool display, int px, int outline);
+    /// Closes every font (before SDL_ttf shuts down); they reopen on the next use.
+    static void releaseFonts();
+    /// Draws `text` (lines split on '\n', each aligned in the widest) on a new RGBA32 surface: the outline
+    /// copied, the fill blended over it, the fill drawn opaque (its alpha is the caller's to apply). Null
+    /// when nothing shows (no font, empty text). The caller frees it.
+    static SDL_Surface* draw(const TextLook& look, const std::string& text, TextAlign align);
+};
+
+}  // namespace engine
