@@ -4,11 +4,7 @@
 
 namespace engine {
 
-void CacheCopyHold::awake() {
-    if (m_holding) return;
-    m_holding = true;
-    DurableStorage::holdCacheCopies();
-}
+CacheCopyHold::CacheCopyHold() { DurableStorage::holdCacheCopies(); }
 
 void CacheCopyHold::onDestroy() { release(); }
 
