@@ -146,11 +146,28 @@ void installServices(const CommandLine& cl) {
 // The engine whose frames the page is running, for the page's queries; null before and after.
 engine::Engine* g_browserEngine = nullptr;
 
+// The page's packed files (fonts, voices) may still be downloading behind the start-up movie, which needs
+// none of them: every later screen waits for them under the page's loading notice.
+bool g_filesPending = false;
+bool g_waitShown = false;
+
+bool holdForFiles(const std::string& scene) {
+    const bool hold = g_filesPending && scene != startupSceneName;
+    if (hold != g_waitShown) {
+        g_waitShown = hold;
+        EM_ASM({ if (Module.zanfrayWaitForFiles) Module.zanfrayWaitForFiles($0); }, hold ? 1 : 0);
+    }
+    return hold;
+}
+
 #endif
 
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
+/// For the page: its packed files are in the file system now.
+extern "C" EMSCRIPTEN_KEEPALIVE void zanfray_files_arrived() { g_filesPending = false; }
+
 /// For the page (and its tests): where the visible UI object of that name is drawn, as JSON
 /// {"x","y","w","h"} in screen pixels from the top left plus the screen's "width" and "height"; "" when
 /// there is no such object or no game running. The text lives until the next call.
@@ -287,6 +304,10 @@ int App::run(const std::vector<std::string>& args) {
     auto engine = std::make_unique<engine::Engine>(config);
 
     registerGameScenes(*engine);
+#ifdef __EMSCRIPTEN__
+    g_filesPending = EM_ASM_INT({ return Module.zanfrayFilesPending && Module.zanfrayFilesPending() ? 1 : 0; }) != 0;
+    engine->holdSceneLoad = holdForFiles;
+#endif
     if (cl.autoplay) enableAutoplay(*engine);
     // Every fight is recorded; --replay-out keeps the last finished one on disk as it finishes.
     auto recorder = std::make_unique<replay::ReplayRecorder>(*engine);

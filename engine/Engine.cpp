@@ -434,8 +434,9 @@ void Engine::runFrame(float dt) {
     advanceAudioSources(*m_world, dt);
     // (7) end-of-frame destruction and a requested scene load
     // Taken before the old scene ends: a load its onDestroy asks for is the next frame's, not this one's.
-    const std::string load = std::move(m_pendingScene);
+    std::string load = std::move(m_pendingScene);
     m_pendingScene.clear();
+    if (!load.empty() && holdSceneLoad && holdSceneLoad(load)) m_pendingScene = std::move(load), load.clear();
     // In a window the frame that asked for the load is shown first: what it shows (the loading notice a
     // screen puts up with the request) is on the screen while the load runs. Before the end of the frame,
     // which takes the old scene down.

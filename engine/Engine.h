@@ -159,6 +159,10 @@ public:
 
     /// Called after every physics step (tests hook here).
     std::function<void()> afterPhysicsStep;
+    /// Asked at the end of a frame that has a scene load pending: true holds the load (asked again at the
+    /// end of each later frame, the current scene going on meanwhile), false lets it run. A browser holds the
+    /// screens that need files still downloading.
+    std::function<bool(const std::string& scene)> holdSceneLoad;
 
 private:
     /// Asks SDL to show a software renderer's frames straight on the window (before that renderer exists).

@@ -611,11 +611,11 @@ void Button::onPointerUp(const PointerEvent& e, bool over) {
 
 Color Button::lookTint(Color base) const {
     if (!interactable) return scaled(base, 0.55f, 0.6f);
-    if (pressed()) return scaled(base, 0.7f, 1.0f);
+    if (pressed() || heldByKey) return scaled(base, 0.7f, 1.0f);
     return base;
 }
 
-float Button::lookScale() const { return pressed() && interactable ? 0.94f : 1.0f; }
+float Button::lookScale() const { return (pressed() || heldByKey) && interactable ? 0.94f : 1.0f; }
 
 // --- UISystem ---
 

@@ -181,6 +181,8 @@ private:
 class Button : public Component, public PointerHandler {
 public:
     bool interactable = true;
+    /// Looks pressed without a pointer: a key or pad button that plays the same control is held.
+    bool heldByKey = false;
     /// Callbacks; each may change the UI, load a scene or end the button.
     std::function<void()> onClick;
     std::function<void()> onPress;
@@ -192,9 +194,9 @@ public:
     void onPointerDown(const PointerEvent& e) override;
     /// For the holding pointer only: onRelease, then onClick when still over it and interactable.
     void onPointerUp(const PointerEvent& e, bool over) override;
-    /// The colour its Image draws with: darker while pressed, dim while not interactable.
+    /// The colour its Image draws with: darker while pressed (or held by a key), dim while not interactable.
     Color lookTint(Color base) const;
-    /// The scale its Image draws with about the rectangle's centre: 0.94 while pressed.
+    /// The scale its Image draws with about the rectangle's centre: 0.94 while pressed (or held by a key).
     float lookScale() const;
 
 private:

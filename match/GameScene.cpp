@@ -230,7 +230,8 @@ void GameScene::build(World& world) {
     // What the fight makes is copied to the page's storage after it, not during its frames.
     gmObject.addComponent<engine::CacheCopyHold>();
     const engine::Ref<GameManager> gmRef(gm);
-    gmObject.addComponent<MatchKeyboard>().gameManager = gmRef;
+    auto& keyboard = gmObject.addComponent<MatchKeyboard>();
+    keyboard.gameManager = gmRef;
 
     GameObject& healthObject = world.createObject("HealthManager");
     auto& health = healthObject.addComponent<HealthManager>();
@@ -283,6 +284,9 @@ void GameScene::build(World& world) {
     engine::Button& blockButton = ui::buttonOf(controls[TouchLayout::kBlockOn]);
     blockButton.onPress = call(&GameManager::BlockOn);
     blockButton.onRelease = call(&GameManager::BlockOff);
+    keyboard.attackButton = engine::Ref<engine::Button>(ui::buttonOf(controls[TouchLayout::kFistAttackBtn]));
+    keyboard.specialButton = engine::Ref<engine::Button>(ui::buttonOf(special));
+    keyboard.blockButton = engine::Ref<engine::Button>(blockButton);
 
     // Leave-match confirmation.
     GameObject* card = nullptr;

@@ -14,11 +14,17 @@ void MatchKeyboard::onDestroy() {
 }
 
 void MatchKeyboard::handleEdges() {
-    if (!enabled() || !gameObject().activeInHierarchy()) return;
-    GameManager* gm = gameManager.get();
-    if (!gm) return;
     using engine::Input;
     using engine::PadButton;
+    const bool live = enabled() && gameObject().activeInHierarchy();
+    const auto show = [live](const engine::Ref<engine::Button>& button, bool held) {
+        if (engine::Button* b = button.get()) b->heldByKey = live && held;
+    };
+    show(attackButton, Input::key("J") || Input::pad(PadButton::X));
+    show(specialButton, Input::key("K") || Input::pad(PadButton::Y));
+    show(blockButton, Input::key("L") || Input::pad(PadButton::RightShoulder));
+    GameManager* gm = gameManager.get();
+    if (!live || !gm) return;
     if (Input::keyDown("J") || Input::padDown(PadButton::X)) gm->FistAttackBtn();
     if (Input::keyDown("K") || Input::padDown(PadButton::Y)) gm->SpecialAbilityAttackBtn();
     if (Input::keyDown("L") || Input::padDown(PadButton::RightShoulder)) gm->BlockOn();

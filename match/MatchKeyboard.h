@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/UI.h"
 
 class GameManager;
 
@@ -13,6 +14,9 @@ class GameManager;
 class MatchKeyboard : public engine::Component {
 public:
     engine::Ref<GameManager> gameManager;
+    /// The on-screen attack, special and block buttons: each looks pressed while its key or pad button is
+    /// held, so a keyboard fight (and a watched one) shows what was pressed as a touch fight does.
+    engine::Ref<engine::Button> attackButton, specialButton, blockButton;
 
     /// Starts listening for the frame's key and button edges.
     void awake() override;

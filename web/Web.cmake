@@ -1,5 +1,5 @@
 # The browser build (emcmake cmake -S . -B build-web): the game as index.html, index.js, index.wasm and
-# index.data, linked against the libraries web/build-libs.sh built from Debian's sources (no FFmpeg: the
+# index.data (assets/ packed by web/finish.js, which the page may load after the first frame), linked against the libraries web/build-libs.sh built from Debian's sources (no FFmpeg: the
 # movie is the page's video element, engine/Movie_web.cpp). Included by the top CMakeLists.txt.
 
 set(ZANFRAY_WEB_PREFIX "${CMAKE_BINARY_DIR}/libs/prefix" CACHE PATH "Where web/build-libs.sh installed the libraries")
@@ -37,7 +37,7 @@ set(ZANFRAY_PLATFORM_LIBS zanfray_web_libs)
 # the browser's is the Fetch API (HttpClient_web.cpp).
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/(Movie|HttpClient)\\.cpp$")
 
-# The page: our own shell, the packed fonts and voices, the movie beside it, the manifest, icons and
+# The page: our own shell, the packed fonts and voices (web/finish.js), the movie beside it, the manifest, icons and
 # service worker, and precompressed copies for the server (web/finish.js).
 # SDL2's audio needs two JavaScript helpers a self-built libSDL2.a does not pull in; their names begin with
 # '$', which make and the shell would eat, so they travel in a response file.
@@ -58,14 +58,12 @@ function(zanfray_web_page target)
     -lidbfs.js
     -sFETCH=1
     "@${CMAKE_BINARY_DIR}/web-link.rsp"
-    "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,ccall"
-    --preload-file "${CMAKE_SOURCE_DIR}/assets@/assets"
-    "--exclude-file" "*introvideo*")
+    "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,ccall")
   # Debian's emscripten 3.1.6 needs Node's packaged modules (acorn) when it optimises the JavaScript.
   set_target_properties(${target} PROPERTIES RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
   file(GLOB_RECURSE page_inputs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*" "${CMAKE_SOURCE_DIR}/web/page/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html" ${page_inputs})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND node "${CMAKE_SOURCE_DIR}/web/finish.js" "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}"
-    COMMENT "Finishing the page: movie, manifest, icons, service worker, compressed copies")
+    COMMENT "Finishing the page: packed files, movie, manifest, icons, service worker, compressed copies")
 endfunction()

@@ -1,7 +1,8 @@
 'use strict';
 // Finishes the page after the link: node web/finish.js SOURCE_DIR BUILD_DIR
-// Copies the manifest, icons and movie beside index.html, writes the real download sizes into the page (its
-// progress bar) and the file list and version into the service worker, and precompresses the text and
+// Packs assets/ (but the movie) into index.data, copies the manifest, icons and movie beside index.html,
+// writes the real download sizes (its progress bar) and the packed files' list into the page and the file
+// list and version into the service worker, and precompresses the text and
 // binary files (gzip and brotli) for web/server.js. Writes download-size.json with the totals.
 const fs = require('fs');
 const path = require('path');
@@ -35,6 +36,32 @@ for (const name of ['introvideo.mp4', 'introvideo.webm']) {
   else if (fs.existsSync(out(name))) fs.unlinkSync(out(name));
 }
 
+// The packed files: every file under assets/ but the movie (served beside the page), one after another in
+// index.data, their names and sizes written into the page, which puts them into the game's file system
+// under /assets. Remade only when a file changed.
+function listAssets(dir, prefix = '') {
+  const found = [];
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true }).sort((a, b) => (a.name < b.name ? -1 : 1))) {
+    const rel = prefix + entry.name;
+    if (entry.isDirectory()) found.push(...listAssets(path.join(dir, entry.name), rel + '/'));
+    else if (entry.isFile() && !entry.name.startsWith('introvideo')) found.push(rel);
+  }
+  return found;
+}
+const assetDir = path.join(source, 'assets');
+const assets = listAssets(assetDir).map((rel) => [rel, fs.statSync(path.join(assetDir, rel)).size]);
+{
+  const newest = Math.max(0, ...assets.map(([rel]) => fs.statSync(path.join(assetDir, rel)).mtimeMs));
+  const listFile = out('index.data.list');
+  const list = JSON.stringify(assets);
+  const fresh = fs.existsSync(out('index.data')) && fs.existsSync(listFile) &&
+    fs.readFileSync(listFile, 'utf8') === list && fs.statSync(out('index.data')).mtimeMs >= newest;
+  if (!fresh) {
+    fs.writeFileSync(out('index.data'), Buffer.concat(assets.map(([rel]) => fs.readFileSync(path.join(assetDir, rel)))));
+    fs.writeFileSync(listFile, list);
+  }
+}
+
 for (const name of ['index.html', 'index.js', 'index.wasm', 'index.data']) {
   if (!fs.existsSync(out(name))) {
     console.error(`finish: ${name} was not built`);
@@ -46,6 +73,7 @@ for (const name of ['index.html', 'index.js', 'index.wasm', 'index.data']) {
 const size = (name) => fs.statSync(out(name)).size;
 let html = fs.readFileSync(out('index.html'), 'utf8');
 html = html.replace(/\/\*SIZES\*\/[^]*?\/\*END\*\//, `/*SIZES*/{ wasm: ${size('index.wasm')}, data: ${size('index.data')} }/*END*/`);
+html = html.replace(/\/\*FILES\*\/[^]*?\/\*END\*\//, () => `/*FILES*/${JSON.stringify(assets)}/*END*/`);
 fs.writeFileSync(out('index.html'), html);
 
 const cached = ['index.html', 'index.js', 'index.wasm', 'index.data', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png']

@@ -88,10 +88,16 @@ function serve(root, req, res) {
   });
 }
 
-/// Starts serving `dir`; resolves with the listening server.
-function start(dir, listenPort, listenHost) {
+/// Starts serving `dir`; resolves with the listening server. `first(req, res, next)`, when given, sees every
+/// request first and answers it itself or calls next() (the benchmarks' blank page beside the game, a test
+/// holding a file back).
+function start(dir, listenPort, listenHost, first) {
   const root = path.resolve(dir);
-  const server = http.createServer((req, res) => serve(root, req, res));
+  const server = http.createServer((req, res) => {
+    const next = () => serve(root, req, res);
+    if (first) first(req, res, next);
+    else next();
+  });
   return new Promise((resolve) => server.listen(listenPort, listenHost, () => resolve(server)));
 }
 

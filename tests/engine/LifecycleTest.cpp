@@ -402,6 +402,37 @@ TEST_F(LifecycleTest, SceneLoadsAskedForInOneFrameGiveOneLoadAndOneAskedForDurin
     EXPECT_EQ(engine->activeScene(), "C") << "the old scene's own request comes a frame later";
 }
 
+TEST_F(LifecycleTest, AHeldSceneLoadWaitsWithTheOldSceneRunningAndALaterRequestReplacesIt) {
+    engine->registerScene("A", [](World& w) { addRecorder(w, "a"); });
+    engine->registerScene("B", [](World& w) { addRecorder(w, "b"); });
+    engine->registerScene("C", [](World& w) { addRecorder(w, "c"); });
+    bool filesIn = false;
+    std::vector<std::string> asked;
+    engine->holdSceneLoad = [&](const std::string& scene) {
+        asked.push_back(scene);
+        return !filesIn;
+    };
+    engine->loadSceneNow("A");  // a load made at once is not asked about
+    frame();
+    EXPECT_TRUE(asked.empty()) << "no load was pending";
+    engine->loadScene("B");
+    g_log.clear();
+    frame();
+    frame();
+    EXPECT_EQ(engine->activeScene(), "A");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.update", "a.update"})) << "the old scene goes on while held";
+    engine->loadScene("C");  // the newest request is the one held from now on
+    frame();
+    filesIn = true;
+    g_log.clear();
+    frame();
+    EXPECT_EQ(engine->activeScene(), "C");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.update", "a.destroy", "c.awake:0"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"B", "B", "C", "C"}));
+    frame();
+    EXPECT_EQ(asked.size(), 4u) << "asked only while a load is pending";
+}
+
 TEST_F(LifecycleTest, InAWindowTheFrameThatAsksForALoadIsShownWithItsNoticeBeforeTheLoadRuns) {
     // A screen asks for the next scene and puts its loading notice up in the same frame: the notice must
     // reach the screen before the next scene is built and its content made, however long that takes.

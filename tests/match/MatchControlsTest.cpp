@@ -309,12 +309,21 @@ TEST_F(MatchControlsTest, KeyboardDrivesTheSameHandlers) {
     EXPECT_TRUE(player().legattack || player().anim->currentState() == "LegKick");
     frames(30);
 
+    // A held key shows on its on-screen button as a held touch does, and only while held.
+    const auto looksPressed = [this](const char* name) {
+        return object(name)->getComponent<engine::Button>()->lookScale() < 1.0f;
+    };
     engine::Input::injectKey("L", true);
     frames(1);
     EXPECT_TRUE(player().block);
+    EXPECT_TRUE(looksPressed("BlockOn"));
+    EXPECT_FALSE(looksPressed("FistAttackBtn"));
+    frames(5);
+    EXPECT_TRUE(looksPressed("BlockOn"));
     engine::Input::injectKey("L", false);
     frames(1);
     EXPECT_FALSE(player().block);
+    EXPECT_FALSE(looksPressed("BlockOn"));
 
     engine::Input::injectKey("Escape", true);
     frames(1);

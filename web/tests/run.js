@@ -4,7 +4,7 @@
 // A fight by touch with two fingers, the store across a reload and a browser restart, sound after the
 // first tap, the store address in a tab of its own and a hidden tab standing still, a notched phone's safe
 // area, the turn hint pausing a fight, the bytes a first and a second visit move, the offline copy and
-// movie, and the fight's picture against the desktop's.
+// movie, the movie screen coming before the packed files, and the fight's picture against the desktop's.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { execFile } = require('child_process');
@@ -349,6 +349,47 @@ test('a first visit moves each file over the network once, a second one none, an
     assert.equal(await b.eval('navigator.onLine'), false, 'the network was not cut');
   } finally {
     await b.close();
+  }
+});
+
+test('a plain start draws the movie screen before the packed files arrive; a player who skips to the menu early sees the loading notice, then the menu', { timeout: 120000 }, async () => {
+  // The packed files are held back at the server until released, as on a slow link.
+  let asked = false, release;
+  const released = new Promise((r) => { release = r; });
+  const slow = await start(build, 0, '127.0.0.1', (req, res, next) => {
+    if (new URL(req.url, 'http://page').pathname !== '/index.data') return next();
+    asked = true;
+    released.then(next);
+  });
+  const b = await Browser.launch({ width: W, height: H });
+  try {
+    await b.open(`http://127.0.0.1:${slow.address().port}/index.html?trace=console`);
+    await inGame(b);
+    await b.until('the page to ask for its packed files after the first frame', () => asked, 20000);
+    assert.deepEqual(b.trace.filter((e) => e.ev === 'scene').map((e) => e.name), ['Startup']);
+    const notice = () => b.eval(`({ waiting: zanfray.waitingForFiles,
+      shown: getComputedStyle(document.getElementById('loading')).display !== 'none',
+      text: document.getElementById('loading-status').textContent })`);
+    assert.equal((await notice()).shown, false, 'the loading notice covers the movie screen');
+    // Escape skips the movie; the menu needs the fonts, which are still coming.
+    for (const type of ['keyDown', 'keyUp']) {
+      await b.client.Input.dispatchKeyEvent({ type, key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
+    }
+    await b.event('movie', (e) => e.phase === 'end', 20000);
+    await b.until('the loading notice', async () => (await notice()).shown, 10000);
+    assert.deepEqual(await notice(), { waiting: true, shown: true, text: 'Loading the fighters\u2026' });
+    await sleep(1000);
+    assert.ok(!b.trace.some((e) => e.ev === 'scene' && e.name === 'FirstScene'), 'the menu was built before its files came');
+    release();
+    await b.event('scene', (e) => e.name === 'FirstScene', 20000);
+    await b.place('SettingsBtn');
+    assert.deepEqual(await notice(), { waiting: false, shown: false, text: '' });
+    assert.ok(!b.console.some((c) => /font .* not found|cannot open font/.test(c.text)),
+      `the menu's text lost its font:\n${b.lastConsole()}`);
+  } finally {
+    release();
+    await b.close();
+    slow.close();
   }
 });
 
