@@ -370,8 +370,14 @@ void Image::draw(RenderContext& ctx) {
     if (fillMethod == FillMethod::Radial && m_fill < 1.0f) {
         SDL_Renderer* renderer = ctx.sdl();
         if (!renderer) return;
-        SDL_Texture* tex = sprite ? sprite->texture(renderer) : nullptr;
+        SDL_Rect at{0, 0, 1, 1};
+        SDL_Texture* tex = sprite ? sprite->texture(renderer, &at) : nullptr;
         if (sprite && !tex) return;
+        // Where the picture is in its texture (a sheet's part, or all of it).
+        int texW = 1, texH = 1;
+        if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+        const float uAt = static_cast<float>(at.x) / texW, uSpan = static_cast<float>(at.w) / texW;
+        const float vAt = static_cast<float>(at.y) / texH, vSpan = static_cast<float>(at.h) / texH;
         // A fan from the centre, from 12 o'clock; corners are added so the edge stays straight.
         const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, hw = r.w * 0.5f, hh = r.h * 0.5f;
         const float dir = fillFromEnd ? -1.0f : 1.0f;
@@ -393,7 +399,9 @@ void Image::draw(RenderContext& ctx) {
             if (flipX) u = 1 - u;
             if (flipY) v = 1 - v;
             // SDL refuses the whole fan for a coordinate a rounding step outside 0..1.
-            return SDL_Vertex{{p.x, p.y}, vc, {std::clamp(u, 0.0f, 1.0f), std::clamp(v, 0.0f, 1.0f)}};
+            return SDL_Vertex{{p.x, p.y}, vc,
+                              {tex ? uAt + std::clamp(u, 0.0f, 1.0f) * uSpan : std::clamp(u, 0.0f, 1.0f),
+                               tex ? vAt + std::clamp(v, 0.0f, 1.0f) * vSpan : std::clamp(v, 0.0f, 1.0f)}};
         };
         std::vector<SDL_Vertex> vertices{vertex({cx, cy})};
         for (float t : turns) vertices.push_back(vertex(boundary(t)));
