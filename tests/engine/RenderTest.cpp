@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Render.h"
 #include "engine/SdlRenderContext.h"
+#include "engine/SpriteSheet.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 
@@ -403,4 +404,51 @@ TEST_F(SoftwareRender, AStringThatKeepsChangingIsDrawnFromItsCharactersWithTheSa
     }
     ctx.reset();
     TTF_Quit();
+}
+
+TEST_F(SoftwareRender, PicturesOnASheetShareOneTextureAndLookAsTheyDoAlone) {
+    // Three pictures of different sizes with a gradient each, drawn turned, mirrored, scaled and sheared.
+    auto make = [](int w, int h, int seed) {
+        return Sprite::fromGenerator("part" + std::to_string(seed), [w, h, seed] {
+            Pixmap p(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    std::uint8_t* px = p.pixel(x, y);
+                    px[0] = static_cast<std::uint8_t>(x * 255 / w);
+                    px[1] = static_cast<std::uint8_t>(y * 255 / h);
+                    px[2] = static_cast<std::uint8_t>(seed * 70);
+                    px[3] = static_cast<std::uint8_t>(x == 0 || y == h - 1 ? 128 : 255);
+                }
+            return p;
+        }, 4.0f);
+    };
+    auto drawAll = [&](const std::vector<SpriteRef>& sprites) {
+        const Vec3 places[] = {{-3, 1, 0}, {0, -1, 0}, {3, 0.5f, 0}};
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            SpriteRenderer& r = spriteAt("s" + std::to_string(i), sprites[i], places[i]);
+            r.gameObject().setLocalRotation({0, 0, 25.0f * static_cast<float>(i)});
+            r.gameObject().setLocalScale({1.5f, i == 2 ? 0.7f : 1.5f, 1});
+            r.flipX = i == 1;
+            r.color = {255, 255, 255, i == 0 ? 200 : 255};
+        }
+        renderFrame();
+        const Pixmap shown = frame;
+        world.clear();
+        camera = &addCamera(world, {0, 0, -10});
+        camera->background = kBackground;
+        return shown;
+    };
+    const Pixmap alone = drawAll({make(9, 14, 1), make(20, 6, 2), make(5, 5, 3)});
+    const std::vector<SpriteRef> shared{make(9, 14, 1), make(20, 6, 2), make(5, 5, 3)};
+    SpriteSheet::share(shared);
+    const Pixmap onSheet = drawAll(shared);
+    EXPECT_EQ(alone.rgba, onSheet.rgba);
+    SDL_Rect a{}, b{};
+    SDL_Texture* first = shared[0]->texture(renderer, &a);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(shared[1]->texture(renderer, &b), first);
+    EXPECT_EQ(shared[2]->texture(renderer), first);
+    EXPECT_EQ(a.w, 9);
+    EXPECT_EQ(b.w, 20);
+    EXPECT_FALSE(a.x == b.x && a.y == b.y);
 }
