@@ -100,29 +100,29 @@ void TextRaster::releaseFonts() {
 SDL_Surface* TextRaster::draw(const TextLook& look, const std::string& text, TextAlign align) {
     TTF_Font* fillFont = font(look.display, look.px, 0);
     if (!fillFont) return nullptr;
-    const int outlinePx = look.outlinePx;
-    TTF_Font* outlineFont = outlinePx > 0 ? font(look.display, look.px, outlinePx) : nullptr;
-
-    const Color color = look.fill, outline = look.edge;
-    const SDL_Color fill{color.r, color.g, color.b, 255};
-    const SDL_Color edge{outline.r, outline.g, outline.b, outline.a};
-    struct Line {
-        SDL_Surface* fill = nullptr;
-        SDL_Surface* edge = nullptr;
-        int w = 0;
-    };
+    TTF_Font* outlineFont = look.outlinePx > 0 ? font(look.display, look.px, look.outlinePx) : nullptr;
+    const SDL_Color fill{look.fill.r, look.fill.g, look.fill.b, 255};
+    const SDL_Color edge{look.edge.r, look.edge.g, look.edge.b, look.edge.a};
     std::vector<Line> lines;
-    const int skip = std::max(TTF_FontLineSkip(fillFont), 1);
-    int width = 0;
     for (const std::string& s : splitLines(text)) {
         Line line;
         if (!s.empty()) {
             line.fill = TTF_RenderUTF8_Blended(fillFont, s.c_str(), fill);
             if (outlineFont) line.edge = TTF_RenderUTF8_Blended(outlineFont, s.c_str(), edge);
         }
-        line.w = (line.fill ? line.fill->w : 0) + 2 * outlinePx;
-        width = std::max(width, line.w);
         lines.push_back(line);
+    }
+    return compose(look, lines, std::max(TTF_FontLineSkip(fillFont), 1), align);
+}
+
+SDL_Surface* TextRaster::compose(const TextLook& look, std::vector<Line>& lines, int skip, TextAlign align) {
+    const int outlinePx = look.outlinePx;
+    const Color color = look.fill;
+    int width = 0;
+    std::vector<int> widths;
+    for (const Line& line : lines) {
+        widths.push_back((line.fill ? line.fill->w : 0) + 2 * outlinePx);
+        width = std::max(width, widths.back());
     }
     const int height = skip * static_cast<int>(lines.size()) + 2 * outlinePx;
     SDL_Surface* canvas =
@@ -130,10 +130,11 @@ SDL_Surface* TextRaster::draw(const TextLook& look, const std::string& text, Tex
     if (canvas) {
         SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, color.r, color.g, color.b, 0));
         int y = 0;
-        for (const Line& line : lines) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Line& line = lines[i];
             const int x = align == TextAlign::Left    ? 0
-                          : align == TextAlign::Right ? width - line.w
-                                                      : (width - line.w) / 2;
+                          : align == TextAlign::Right ? width - widths[i]
+                                                      : (width - widths[i]) / 2;
             if (line.edge) {
                 SDL_SetSurfaceBlendMode(line.edge, SDL_BLENDMODE_NONE);
                 SDL_Rect at{x, y, line.edge->w, line.edge->h};
@@ -152,6 +153,7 @@ SDL_Surface* TextRaster::draw(const TextLook& look, const std::string& text, Tex
         if (line.fill) SDL_FreeSurface(line.fill);
         if (line.edge) SDL_FreeSurface(line.edge);
     }
+    lines.clear();
     return canvas;
 }
 

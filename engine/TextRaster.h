@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/UI.h"
@@ -32,6 +33,14 @@ public:
     /// copied, the fill blended over it, the fill drawn opaque (its alpha is the caller's to apply). Null
     /// when nothing shows (no font, empty text). The caller frees it.
     static SDL_Surface* draw(const TextLook& look, const std::string& text, TextAlign align);
+
+    /// One line as SDL_ttf draws it: the fill and the outline (null where none), each owned.
+    struct Line {
+        SDL_Surface* fill = nullptr;
+        SDL_Surface* edge = nullptr;
+    };
+    /// Puts lines together as draw() does, `skip` pixels apart, and frees their surfaces.
+    static SDL_Surface* compose(const TextLook& look, std::vector<Line>& lines, int skip, TextAlign align);
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
-#include "engine/GlyphAtlas.h"
+#include "engine/GlyphCache.h"
 #include "engine/SdlRenderContext.h"
 #include "engine/TextRaster.h"
 #include "engine/Trace.h"
@@ -475,39 +475,48 @@ void Text::noteString() {
     if (m_changes >= kLiveChanges) m_live = true;
 }
 
-bool Text::drawPieces(SDL_Renderer* renderer, const UIRect::Rect& r, int px, float pxPerUnit, int fitWidth) {
+bool Text::drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidth) {
     if (text.find('\n') != std::string::npos) return false;
     const TextLook look{display, px, outlinePixels(px, pxPerUnit), {color.r, color.g, color.b, 255}, outline};
-    GlyphAtlas& atlas = GlyphAtlas::of(renderer, look);
-    static std::vector<GlyphAtlas::Piece> pieces;
-    int width = 0;
-    if (!atlas.place(text, true, pieces, width)) return false;
-    const float w = static_cast<float>(width), h = static_cast<float>(atlas.height());
-    const float x = align == TextAlign::Left    ? r.x
-                    : align == TextAlign::Right ? r.x + r.w - w
-                                                : r.x + (r.w - w) * 0.5f;
-    const float y = r.y + (r.h - h) * 0.5f;
-    // The software renderer draws at whole pixels whatever the place, a GPU filters between them.
-    SDL_RendererInfo info{};
-    const bool onGrid = (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) ||
-                        (x == std::floor(x) && y == std::floor(y));
-    if (!onGrid && !atlas.place(text, false, pieces, width)) return false;
-    if (fitWidth > 0 && width > fitWidth) return false;
-    dropTexture();
-    SDL_Texture* sheet = atlas.texture();
-    SDL_SetTextureAlphaMod(sheet, color.a);
-    // One texture: the renderer sends the pieces as one batch.
-    for (const GlyphAtlas::Piece& piece : pieces) {
-        const SDL_FRect dst{x + static_cast<float>(piece.x), y, static_cast<float>(piece.src.w), h};
-        SDL_RenderCopyF(renderer, sheet, &piece.src, &dst);
+    SDL_Surface* canvas = GlyphCache::of(look).draw(text);
+    if (!canvas) return false;
+    if (fitWidth > 0 && canvas->w > fitWidth) {
+        SDL_FreeSurface(canvas);
+        return false;
     }
+    // The texture of the last string takes the new one when the size stays (a clock's mostly does).
+    const bool reuse = m_texture && m_renderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration) &&
+                       m_texW == canvas->w && m_texH == canvas->h;
+    if (!reuse) {
+        dropTexture();
+        m_renderer = renderer;
+        m_texGeneration = SdlRenderContext::textureGeneration(renderer);
+        m_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, canvas->w, canvas->h);
+        if (m_texture) {
+            SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
+            m_texW = canvas->w;
+            m_texH = canvas->h;
+        }
+    }
+    if (m_texture) SDL_UpdateTexture(m_texture, nullptr, canvas->pixels, canvas->pitch);
+    SDL_FreeSurface(canvas);
+    if (!m_texture) return false;
+    m_cachedText = text;
+    m_cachedPx = px;
+    m_cachedFitWidth = fitWidth;
+    m_cachedDisplay = display;
+    m_cachedAlign = align;
+    m_cachedColor = color;
+    m_cachedOutline = outline;
+    m_cachedOutlineWidth = outlineWidth;
     return true;
 }
 
 Text::~Text() { dropTexture(); }
 
 void Text::releaseFonts() {
-    GlyphAtlas::releaseAll();
+    GlyphCache::releaseAll();
     TextRaster::releaseFonts();
 }
 
@@ -574,8 +583,7 @@ void Text::draw(RenderContext& ctx) {
     const int fitWidth = shrinkToFit ? static_cast<int>(r.w) : 0;
     // A string that keeps changing (a clock, a counter) is laid out from its look's characters.
     noteString();
-    if (m_live && drawPieces(renderer, r, px, pxPerUnit, fitWidth)) return;
-    if (!cacheMatches(renderer, px, fitWidth)) {
+    if (!cacheMatches(renderer, px, fitWidth) && !(m_live && drawLive(renderer, px, pxPerUnit, fitWidth))) {
         rebuild(renderer, px, pxPerUnit);
         // Glyph widths do not scale exactly with the size (hinting), so step down until the line fits.
         int fitted = px;

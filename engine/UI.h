@@ -124,8 +124,8 @@ private:
 
 enum class TextAlign { Left, Center, Right };
 
-/// A line (or lines, split on '\n') of text in its UIRect, rendered with SDL_ttf; a texture kept per string,
-/// or, for a string that keeps changing, pieces of one texture of its characters.
+/// A line (or lines, split on '\n') of text in its UIRect, rendered with SDL_ttf; a texture kept per string
+/// (a string that keeps changing is put together from its characters' pictures into the same texture).
 class Text : public Drawable {
 public:
     std::string text;
@@ -141,18 +141,18 @@ public:
     /// Draws the text in its rectangle (vertically centred); draws nothing when the font is missing.
     void draw(RenderContext& ctx) override;
     ~Text() override;
-    /// Closes every cached font and character sheet (before SDL_ttf or the renderer shuts down); they are
-    /// made again on the next draw.
+    /// Closes every cached font and character picture (before SDL_ttf shuts down); they are made again on
+    /// the next draw.
     static void releaseFonts();
     /// How many whole-string pictures any Text has made in this process. A string that keeps changing
-    /// (changed on three draws, each within 30 draws of the last) is drawn from its look's characters
-    /// instead, wherever that gives the same picture, so it stops making them.
+    /// (changed on three draws, each within 30 draws of the last) is put together from its look's
+    /// characters instead, wherever that gives the same picture, so it stops making them.
     static long long picturesMade();
 
 private:
     int outlinePixels(int px, float pxPerUnit) const;
     void noteString();
-    bool drawPieces(SDL_Renderer* renderer, const UIRect::Rect& r, int px, float pxPerUnit, int fitWidth);
+    bool drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidth);
     bool cacheMatches(SDL_Renderer* renderer, int px, int fitWidth) const;
     void rebuild(SDL_Renderer* renderer, int px, float pxPerUnit);
     void dropTexture();
@@ -173,7 +173,7 @@ private:
     long long m_draws = 0;
     long long m_lastChange = 0;
     int m_changes = 0;
-    bool m_live = false;  ///< drawn from characters (GlyphAtlas) where it can be
+    bool m_live = false;  ///< put together from its characters (GlyphCache) where it can be
 };
 
 /// A clickable control: click on release over the same button; press/release hooks for hold controls.
