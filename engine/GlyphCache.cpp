@@ -144,27 +144,26 @@ SDL_Surface* GlyphCache::line(Layer& layer, const std::string& text) {
     return out;
 }
 
-SDL_Surface* GlyphCache::draw(const std::string& text) {
-    if (!m_fill.font || text.empty()) return nullptr;
+bool GlyphCache::layers(const std::string& text, TextRaster::Line& out) {
+    out = {};
+    if (!m_fill.font || text.empty()) return false;
     for (char c : text)
-        if (c < 0x20 || c > 0x7e) return nullptr;
-    TextRaster::Line drawn;
-    drawn.fill = line(m_fill, text);
-    if (!drawn.fill) return nullptr;
+        if (c < 0x20 || c > 0x7e) return false;
+    out.fill = line(m_fill, text);
+    if (!out.fill) return false;
     // The whole line's measure agrees (SDL_ttf lays the line out the same way).
     int measured = 0;
-    bool usable = TTF_SizeUTF8(m_fill.font, text.c_str(), &measured, nullptr) == 0 && measured == drawn.fill->w;
+    bool usable = TTF_SizeUTF8(m_fill.font, text.c_str(), &measured, nullptr) == 0 && measured == out.fill->w;
     if (usable && m_edge.font) {
-        drawn.edge = line(m_edge, text);
-        usable = drawn.edge != nullptr;
+        out.edge = line(m_edge, text);
+        usable = out.edge != nullptr;
     }
-    std::vector<TextRaster::Line> lines{drawn};
     if (!usable) {
-        for (SDL_Surface* s : {drawn.fill, drawn.edge})
+        for (SDL_Surface* s : {out.fill, out.edge})
             if (s) SDL_FreeSurface(s);
-        return nullptr;
+        out = {};
     }
-    return TextRaster::compose(m_look, lines, m_skip, TextAlign::Left);
+    return usable;
 }
 
 }  // namespace engine

@@ -16,8 +16,8 @@ namespace engine {
 
 /// One look's characters as SDL_ttf draws each alone (fill and outline), so a line whose string changes
 /// every frame (a clock, a counter) is put together from them instead of being drawn again: the pictures
-/// laid side by side with their coverage combined as SDL_ttf combines it, then finished as TextRaster
-/// finishes a line. Each neighbouring pair's place is checked once against SDL_ttf's own picture of the
+/// laid side by side with their coverage combined as SDL_ttf combines it (TextRaster then finishes the
+/// line). Each neighbouring pair's place is checked once against SDL_ttf's own picture of the
 /// pair; a string with a pair that does not match is left to TextRaster. The picture is the very same.
 class GlyphCache {
 public:
@@ -25,9 +25,11 @@ public:
     static GlyphCache& of(const TextLook& look);
     /// Forgets every cache (before the fonts close).
     static void releaseAll();
-    /// TextRaster::draw(look, text, any alignment) for a one-line string of printable ASCII, or null when
-    /// this string must be drawn by TextRaster. The caller frees it.
-    SDL_Surface* draw(const std::string& text);
+    /// SDL_ttf's fill and outline pictures of a one-line string of printable ASCII (the outline null
+    /// without one), owned by the caller; false when this string must be drawn by TextRaster.
+    bool layers(const std::string& text, TextRaster::Line& out);
+    /// The pixels between lines (TextRaster's `skip`).
+    int skip() const { return m_skip; }
     ~GlyphCache();
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;

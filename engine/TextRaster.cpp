@@ -157,4 +157,27 @@ SDL_Surface* TextRaster::compose(const TextLook& look, std::vector<Line>& lines,
     return canvas;
 }
 
+void TextRaster::composeColumns(const TextLook& look, const Line& line, SDL_Surface* canvas, int x0, int x1) {
+    const int o = look.outlinePx;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, canvas->w);
+    if (x1 <= x0) return;
+    // The same copies as compose(), cut to the columns: each pixel comes out as it does there.
+    SDL_Rect area{x0, 0, x1 - x0, canvas->h};
+    SDL_FillRect(canvas, &area, SDL_MapRGBA(canvas->format, look.fill.r, look.fill.g, look.fill.b, 0));
+    if (line.edge) {
+        SDL_SetSurfaceBlendMode(line.edge, SDL_BLENDMODE_NONE);
+        SDL_Rect from{x0, 0, x1 - x0, line.edge->h};
+        SDL_Rect at{x0, 0, 0, 0};
+        SDL_BlitSurface(line.edge, &from, canvas, &at);
+    }
+    if (line.fill) {
+        SDL_SetSurfaceBlendMode(line.fill, line.edge ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        const int f0 = std::max(x0 - o, 0);
+        SDL_Rect from{f0, 0, x1 - o - f0, line.fill->h};
+        SDL_Rect at{f0 + o, o, 0, 0};
+        if (from.w > 0) SDL_BlitSurface(line.fill, &from, canvas, &at);
+    }
+}
+
 }  // namespace engine

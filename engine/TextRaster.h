@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "engine/Math.h"
-#include "engine/UI.h"
 
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
+
+enum class TextAlign { Left, Center, Right };
 
 /// How a text is drawn: the face, its size in pixels, the outline's width in pixels (0: none) and colours.
 struct TextLook {
@@ -41,6 +42,9 @@ public:
     };
     /// Puts lines together as draw() does, `skip` pixels apart, and frees their surfaces.
     static SDL_Surface* compose(const TextLook& look, std::vector<Line>& lines, int skip, TextAlign align);
+    /// Puts one line together as compose() does, in columns [x0, x1) of `canvas` only (a canvas of that
+    /// line's size); the line is kept.
+    static void composeColumns(const TextLook& look, const Line& line, SDL_Surface* canvas, int x0, int x1);
 };
 
 }  // namespace engine

@@ -475,33 +475,100 @@ void Text::noteString() {
     if (m_changes >= kLiveChanges) m_live = true;
 }
 
+namespace {
+
+/// The first and one past the last column where two pictures of the same size differ ({0, 0}: none).
+std::pair<int, int> changedColumns(const SDL_Surface* a, const SDL_Surface* b) {
+    int lo = a->w, hi = 0;
+    for (int y = 0; y < a->h; ++y) {
+        const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
+        const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+        for (int x = 0; x < lo; ++x)
+            if (ra[x] != rb[x]) {
+                lo = x;
+                break;
+            }
+        for (int x = a->w - 1; x >= hi; --x)
+            if (ra[x] != rb[x]) {
+                hi = x + 1;
+                break;
+            }
+    }
+    return lo < hi ? std::make_pair(lo, hi) : std::make_pair(0, 0);
+}
+
+bool sameSize(const SDL_Surface* a, const SDL_Surface* b) {
+    return (!a && !b) || (a && b && a->w == b->w && a->h == b->h);
+}
+
+}  // namespace
+
+void Text::dropLive() {
+    for (SDL_Surface* s : {m_liveLine.fill, m_liveLine.edge, m_liveCanvas})
+        if (s) SDL_FreeSurface(s);
+    m_liveLine = {};
+    m_liveCanvas = nullptr;
+}
+
 bool Text::drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidth) {
     if (text.find('\n') != std::string::npos) return false;
     const TextLook look{display, px, outlinePixels(px, pxPerUnit), {color.r, color.g, color.b, 255}, outline};
-    SDL_Surface* canvas = GlyphCache::of(look).draw(text);
-    if (!canvas) return false;
-    if (fitWidth > 0 && canvas->w > fitWidth) {
-        SDL_FreeSurface(canvas);
+    GlyphCache& cache = GlyphCache::of(look);
+    TextRaster::Line line;
+    if (!cache.layers(text, line)) return false;
+    const int w = line.fill->w + 2 * look.outlinePx, h = cache.skip() + 2 * look.outlinePx;
+    // Only the columns whose pictures changed are put together and sent again (a clock's last digits).
+    const bool kept = m_liveCanvas && m_texture && m_renderer == renderer &&
+                      SdlRenderContext::textureAlive(renderer, m_texGeneration) && m_liveLook == look &&
+                      m_texW == w && m_texH == h && sameSize(line.fill, m_liveLine.fill) &&
+                      sameSize(line.edge, m_liveLine.edge);
+    if (fitWidth > 0 && w > fitWidth) {
+        for (SDL_Surface* s : {line.fill, line.edge})
+            if (s) SDL_FreeSurface(s);
         return false;
     }
-    // The texture of the last string takes the new one when the size stays (a clock's mostly does).
-    const bool reuse = m_texture && m_renderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration) &&
-                       m_texW == canvas->w && m_texH == canvas->h;
-    if (!reuse) {
+    if (kept) {
+        const auto [f0, f1] = changedColumns(line.fill, m_liveLine.fill);
+        auto [x0, x1] = f1 > f0 ? std::make_pair(f0 + look.outlinePx, f1 + look.outlinePx) : std::make_pair(w, 0);
+        if (line.edge) {
+            const auto [e0, e1] = changedColumns(line.edge, m_liveLine.edge);
+            if (e1 > e0) {
+                x0 = std::min(x0, e0);
+                x1 = std::max(x1, e1);
+            }
+        }
+        for (SDL_Surface* s : {m_liveLine.fill, m_liveLine.edge})
+            if (s) SDL_FreeSurface(s);
+        m_liveLine = line;
+        if (x1 > x0) {
+            TextRaster::composeColumns(look, line, m_liveCanvas, x0, x1);
+            const SDL_Rect area{x0, 0, x1 - x0, h};
+            SDL_UpdateTexture(m_texture, &area, static_cast<Uint8*>(m_liveCanvas->pixels) + x0 * 4,
+                              m_liveCanvas->pitch);
+        }
+    } else {
         dropTexture();
+        m_liveCanvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        m_liveLine = line;
+        m_liveLook = look;
+        if (!m_liveCanvas) {
+            dropLive();
+            return false;
+        }
+        TextRaster::composeColumns(look, line, m_liveCanvas, 0, w);
         m_renderer = renderer;
         m_texGeneration = SdlRenderContext::textureGeneration(renderer);
-        m_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, canvas->w, canvas->h);
-        if (m_texture) {
-            SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
-            m_texW = canvas->w;
-            m_texH = canvas->h;
+        m_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!m_texture) {
+            dropLive();
+            return false;
         }
+        SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
+        SDL_UpdateTexture(m_texture, nullptr, m_liveCanvas->pixels, m_liveCanvas->pitch);
+        m_texW = w;
+        m_texH = h;
     }
-    if (m_texture) SDL_UpdateTexture(m_texture, nullptr, canvas->pixels, canvas->pitch);
-    SDL_FreeSurface(canvas);
-    if (!m_texture) return false;
     m_cachedText = text;
     m_cachedPx = px;
     m_cachedFitWidth = fitWidth;
@@ -521,6 +588,7 @@ void Text::releaseFonts() {
 }
 
 void Text::dropTexture() {
+    dropLive();
     if (m_texture && SdlRenderContext::textureAlive(m_renderer, m_texGeneration))
         SDL_DestroyTexture(m_texture);
     m_texture = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Render.h"
+#include "engine/TextRaster.h"
 
 namespace engine {
 
@@ -122,8 +123,6 @@ private:
     float m_fill = 1.0f;
 };
 
-enum class TextAlign { Left, Center, Right };
-
 /// A line (or lines, split on '\n') of text in its UIRect, rendered with SDL_ttf; a texture kept per string
 /// (a string that keeps changing is put together from its characters' pictures into the same texture).
 class Text : public Drawable {
@@ -153,6 +152,7 @@ private:
     int outlinePixels(int px, float pxPerUnit) const;
     void noteString();
     bool drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidth);
+    void dropLive();
     bool cacheMatches(SDL_Renderer* renderer, int px, int fitWidth) const;
     void rebuild(SDL_Renderer* renderer, int px, float pxPerUnit);
     void dropTexture();
@@ -174,6 +174,9 @@ private:
     long long m_lastChange = 0;
     int m_changes = 0;
     bool m_live = false;  ///< put together from its characters (GlyphCache) where it can be
+    TextRaster::Line m_liveLine;           ///< the live string's SDL_ttf pictures, as last shown
+    SDL_Surface* m_liveCanvas = nullptr;  ///< the texture's pixels for it
+    TextLook m_liveLook;
 };
 
 /// A clickable control: click on release over the same button; press/release hooks for hold controls.
