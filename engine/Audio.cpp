@@ -14,6 +14,7 @@
 
 #include "engine/ContentCache.h"
 #include "engine/ContentList.h"
+#include "engine/FrameParts.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
@@ -233,6 +234,7 @@ std::shared_ptr<AudioClip> AudioClip::fromFile(std::string name, const std::stri
 void AudioClip::prepare() const {
     std::lock_guard lock(m_mutex);
     if (m_pcm) return;
+    FrameParts::Scope measured(FrameParts::Sound);
     auto make = std::move(m_make);
     m_make = nullptr;
     auto pcm = std::make_shared<Pcm>();

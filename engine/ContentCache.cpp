@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kMagic[8] = {'Z', 'F', 'C', 'A', 'C', 'H', 'E', '1'};
+constexpr char kMagic[8] = {'Z', 'F', 'C', 'A', 'C', 'H', 'E', '2'};  // 2: the four-lane checksum
 constexpr std::uint32_t kPicture = 1;
 constexpr std::uint32_t kSound = 2;
 // Larger entries are refused rather than read (no picture or sound of the game comes near).
@@ -56,15 +56,29 @@ std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t h = 14
     return h;
 }
 
-// A checksum fast enough for a picture of many megabytes: eight bytes a step, the tail byte by byte.
+std::uint64_t mixWord(std::uint64_t h, std::uint64_t word) {
+    h = (h ^ word) * 0x100000001b3ull;
+    return h ^ (h >> 29);
+}
+
+// A checksum fast enough for a picture of many megabytes (it is on the way to a start's first frame): four
+// lanes of eight bytes a step side by side, since one lane's multiply chain was the bound, folded into one;
+// then the tail eight bytes and one byte at a time.
 std::uint64_t checksum(const void* data, std::size_t size, std::uint64_t h) {
     const auto* p = static_cast<const unsigned char*>(data);
+    std::uint64_t lanes[4] = {h, h ^ 0x9e3779b97f4a7c15ull, h ^ 0xc2b2ae3d27d4eb4full, h ^ 0x165667b19e3779f9ull};
     std::size_t i = 0;
+    for (; i + 32 <= size; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i + 8 * k, 8);
+            lanes[k] = mixWord(lanes[k], word);
+        }
+    for (const std::uint64_t lane : lanes) h = mixWord(h, lane);
     for (; i + 8 <= size; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, p + i, 8);
-        h = (h ^ word) * 0x100000001b3ull;
-        h ^= h >> 29;
+        h = mixWord(h, word);
     }
     return hashBytes(p + i, size - i, h);
 }
@@ -233,6 +247,15 @@ bool ContentCache::loadPixmap(const std::string& key, Pixmap& pixels, Vec2& pivo
     pixels = std::move(read);
     pivot = {meta.pivotX, meta.pivotY};
     return true;
+}
+
+bool ContentCache::readPixmapInto(const std::string& key, int width, int height, std::uint8_t* pixels) {
+    PictureMeta meta{};
+    return readEntry(key, kPicture, meta, [&](const PictureMeta& m, std::uint64_t size) -> std::uint8_t* {
+        const bool fits = m.width == width && m.height == height && width >= 0 && height >= 0 &&
+                          static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 == size;
+        return fits ? pixels : nullptr;
+    });
 }
 
 void ContentCache::savePixmap(const std::string& key, const Pixmap& pixels, Vec2 pivot) {

@@ -28,6 +28,9 @@ public:
 
     /// The picture kept under `key` and the pivot it was kept with; false when there is none usable.
     static bool loadPixmap(const std::string& key, Pixmap& pixels, Vec2& pivot);
+    /// The same for a picture known to be `width` x `height`, read straight into `pixels` (width * height * 4
+    /// bytes, rows one after the other: a locked texture's memory), which holds nothing usable after a false.
+    static bool readPixmapInto(const std::string& key, int width, int height, std::uint8_t* pixels);
     static void savePixmap(const std::string& key, const Pixmap& pixels, Vec2 pivot);
     /// The sound kept under `key`; false when there is none usable.
     static bool loadPcm(const std::string& key, Pcm& pcm);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -16,6 +18,11 @@ public:
     void add(const std::shared_ptr<Sprite>& sprite) {
         if (sprite && m_seen.insert(sprite.get()).second) m_sprites.push_back(sprite);
     }
+    /// Adds a picture that is drawn whole at w x h screen pixels, so a load may make it at that size.
+    void addDrawnAt(const std::shared_ptr<Sprite>& sprite, int w, int h) {
+        add(sprite);
+        if (sprite) m_drawnAt.emplace(sprite.get(), std::pair<int, int>{w, h});
+    }
     void add(const std::shared_ptr<AudioClip>& clip) {
         if (clip && m_seen.insert(clip.get()).second) m_clips.push_back(clip);
     }
@@ -27,12 +34,18 @@ public:
 
     const std::vector<std::shared_ptr<Sprite>>& sprites() const { return m_sprites; }
     const std::vector<std::shared_ptr<AudioClip>>& clips() const { return m_clips; }
+    /// The size addDrawnAt() gave first for that picture; {0, 0} for none.
+    std::pair<int, int> drawnAt(const Sprite* sprite) const {
+        const auto it = m_drawnAt.find(sprite);
+        return it == m_drawnAt.end() ? std::pair<int, int>{0, 0} : it->second;
+    }
     bool empty() const { return m_sprites.empty() && m_clips.empty(); }
 
 private:
     std::vector<std::shared_ptr<Sprite>> m_sprites;
     std::vector<std::shared_ptr<AudioClip>> m_clips;
     std::unordered_set<const void*> m_seen;
+    std::unordered_map<const Sprite*, std::pair<int, int>> m_drawnAt;
 };
 
 }  // namespace engine

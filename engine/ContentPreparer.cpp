@@ -10,6 +10,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -26,6 +28,7 @@
 #include "engine/ContentList.h"
 #include "engine/GameObject.h"
 #include "engine/Render.h"
+#include "engine/SdlRenderContext.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -48,12 +51,14 @@ int defaultThreads() {
 
 std::atomic<int> g_threads{-1};
 
-// One job: make a picture (then upload it) or a clip.
+// One job: make a picture (then upload it), at the size it is drawn when that is given, or a clip.
 struct Job {
     const Sprite* sprite = nullptr;
     const AudioClip* clip = nullptr;
+    std::pair<int, int> at{0, 0};
     void run() const {
-        if (sprite) sprite->prepare();
+        if (sprite && at.first > 0) sprite->prepareAt(at.first, at.second);
+        else if (sprite) sprite->prepare();
         if (clip) clip->prepare();
     }
 };
@@ -189,8 +194,16 @@ PrepareStats ContentPreparer::prepare(const ContentList& content, SDL_Renderer* 
                 ++stats.clips;
             }
     std::vector<const Sprite*> madeBefore;  // by an earlier scene: they may still need this renderer's texture
+    std::unordered_map<const Sprite*, std::pair<int, int>> drawnAt;  // made at the size they are drawn
+    const bool atSize = renderer && SdlRenderContext::scalesInSoftware(renderer);
     for (const auto& sprite : content.sprites()) {
         if (!pictures) break;
+        if (const std::pair<int, int> at = content.drawnAt(sprite.get()); atSize && at.first > 0) {
+            drawnAt.emplace(sprite.get(), at);
+            workerJobs.push_back(Job{sprite.get(), nullptr, at});
+            ++stats.sprites;
+            continue;
+        }
         if (sprite->drawn()) {
             madeBefore.push_back(sprite.get());
             continue;
@@ -216,7 +229,11 @@ PrepareStats ContentPreparer::prepare(const ContentList& content, SDL_Renderer* 
     };
 
     auto upload = [&](const Sprite* sprite) {
-        if (renderer && sprite->texture(renderer)) ++stats.uploaded;
+        if (!renderer) return;
+        const auto at = drawnAt.find(sprite);
+        SDL_Texture* made = at != drawnAt.end() ? sprite->textureAt(renderer, at->second.first, at->second.second)
+                                                : sprite->texture(renderer);
+        if (made) ++stats.uploaded;
     };
 
     if (threads <= 0) {

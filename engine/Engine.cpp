@@ -1,7 +1,6 @@
 #include "engine/Engine.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "engine/ContentPreparer.h"
 #include "engine/Device.h"
 #include "engine/FrameLog.h"
+#include "engine/FrameParts.h"
 #include "engine/Input.h"
 #include "engine/InputTap.h"
 #include "engine/Log.h"
@@ -51,6 +51,7 @@ Engine::~Engine() {
     if (m_window) SDL_HideWindow(m_window);  // the player asked to leave: the rest is unseen
     ContentPreparer::stopAhead();  // its threads draw pictures this engine's scenes hold; cancelled, not waited for
     Movie::stop();  // its picture lives on this engine's renderer
+    Movie::dropPreloaded();
     m_world->clear();
     m_ctx.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
@@ -60,7 +61,6 @@ Engine::~Engine() {
         AudioSystem::close();
         Input::shutdown();
         TTF_Quit();
-        IMG_Quit();
         SDL_Quit();
     }
     Trace::setClock({}, {});
@@ -78,14 +78,14 @@ bool Engine::init() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     Uint32 systems = SDL_INIT_EVENTS;
-    if (!m_config.headless) systems |= SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC;
+    // Controllers start after the first frame is on the screen (present()): none is needed before it.
+    if (!m_config.headless) systems |= SDL_INIT_VIDEO | SDL_INIT_AUDIO;
     if (SDL_Init(systems) != 0) {
         debugLog(std::string("cannot start SDL: ") + SDL_GetError());
         return false;
     }
     m_sdlUp = true;
     if (TTF_Init() != 0) debugLog(std::string("cannot start the font renderer: ") + TTF_GetError());
-    IMG_Init(IMG_INIT_PNG);
 
     if (m_config.headless) {
         m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -111,7 +111,6 @@ bool Engine::init() {
         }
         if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &m_width, &m_height);
         AudioSystem::open();
-        Input::openControllers();
     }
     if (!m_renderer) {
         debugLog(std::string("cannot create a renderer: ") + SDL_GetError());
@@ -176,7 +175,8 @@ void Engine::prepareContent() {
     const bool sound = AudioSystem::isOpen();
     if (!pictures && !sound) return;
     ContentPreparer::prepareWorld(*m_world, m_renderer, pictures, sound);
-    ContentPreparer::releaseFreedMemory();
+    // Before a window's first frame, the memory goes back once that frame is on the screen (present()).
+    if (!m_window || m_firstPresented) ContentPreparer::releaseFreedMemory();
 }
 
 void Engine::prepareScenesAhead(const std::vector<std::string>& names) {
@@ -387,6 +387,7 @@ void Engine::runFrame(float dt) {
     // (1) input; key and button edges act here, before the physics, as a pointer press does
     pollEvents();
     Input::dispatchEdges();
+    FrameParts::mark(FrameParts::Events);
 
     // A playing movie holds the game's frames: only the clock, the input and the movie go on. A desktop skips
     // it with Escape, Enter or a controller's Start; touch never does.
@@ -413,9 +414,11 @@ void Engine::runFrame(float dt) {
         if (afterPhysicsStep) afterPhysicsStep();
         m_accumulator -= Physics::kStep;
         ++steps;
+        FrameParts::step();
     }
     if (steps == kMaxStepsPerFrame) m_accumulator = 0.0f;
     m_deltaTime = dt;
+    FrameParts::mark(FrameParts::Steps);
 
     // (3) starts, then updates in creation order
     Input::enterFrameWork();
@@ -424,14 +427,18 @@ void Engine::runFrame(float dt) {
         // A scene's first starts set what it shows (the chosen arena, the fighters): made before any update.
         m_prepareAfterStarts = false;
         m_loadedThisFrame = true;
+        FrameParts::mark(FrameParts::Update);
         prepareContent();
+        FrameParts::mark(FrameParts::Load);
     }
     m_world->runUpdates();
     // (4) due operations
     m_world->runDueInvokes(m_time);
     // (5) animators, (6) audio
     advanceAnimators(*m_world, dt);
+    FrameParts::mark(FrameParts::Update);
     advanceAudioSources(*m_world, dt);
+    FrameParts::mark(FrameParts::Audio);
     // (7) end-of-frame destruction and a requested scene load
     // Taken before the old scene ends: a load its onDestroy asks for is the next frame's, not this one's.
     std::string load = std::move(m_pendingScene);
@@ -443,11 +450,14 @@ void Engine::runFrame(float dt) {
     if (!load.empty() && !m_config.headless) render();
     m_world->endOfFrame(m_time, !load.empty());
     if (!load.empty()) doLoad(load);
+    FrameParts::mark(load.empty() ? FrameParts::Update : FrameParts::Load);
     // (8) render (headless renders only for screenshots)
     if (!m_config.headless) render();
     gatherSceneAhead();
+    FrameParts::mark(FrameParts::Ahead);
     Input::beginFrame();
     if (m_tap) m_tap->frameEnds();
+    FrameParts::mark(FrameParts::Update);
 }
 
 void Engine::run(const std::function<bool()>& beforeFrame) {
@@ -466,6 +476,7 @@ void Engine::run(const std::function<bool()>& beforeFrame) {
             if (!m_config.fixedFrames && measured > 0.0f) dt = measured;
         }
         const Uint64 frameStart = SDL_GetPerformanceCounter();
+        frameLog.begin();
         m_loadedThisFrame = false;
         tick(dt);
         if (!m_config.headless) {
@@ -485,6 +496,7 @@ void Engine::run(const std::function<bool()>& beforeFrame) {
 
 void Engine::render() {
     if (!m_renderer || !m_ctx) return;
+    FrameParts::mark(FrameParts::Update);
     if (Movie::playing()) {
         Movie::frame(0.0f, *m_ctx);
     } else {
@@ -495,8 +507,19 @@ void Engine::render() {
 }
 
 void Engine::present() {
+    FrameParts::mark(FrameParts::Draw);
     SDL_RenderPresent(m_renderer);
+    FrameParts::mark(FrameParts::Present);
     if (m_frameLog) m_frameLog->presented(m_frame);
+    if (m_window && !m_firstPresented) {
+        // What the first frame did not need. Controllers plugged in announce themselves as they open, as
+        // at any start.
+        m_firstPresented = true;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) != 0)
+            debugLog(std::string("cannot start the game controllers: ") + SDL_GetError());
+        Input::openControllers();
+        ContentPreparer::releaseFreedMemory();
+    }
 }
 
 bool Engine::screenshot(const std::string& path) {

@@ -201,6 +201,7 @@ private:
     bool m_prepareAfterStarts = false;  // the scene loaded; its first starts may pick more content
     bool m_loadedThisFrame = false;     // the frame clock skips a load's wall time
     bool m_sdlUp = false;
+    bool m_firstPresented = false;  // a window's first frame is on the screen
     int m_width = 1280;
     int m_height = 720;
     SDL_Window* m_window = nullptr;

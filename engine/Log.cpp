@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 
+#include "engine/FrameParts.h"
 #include "engine/Trace.h"
 
 namespace engine {
@@ -110,6 +111,7 @@ std::string logValue(std::string_view value, std::size_t limit) {
 }
 
 void debugLog(const std::string& text) {
+    FrameParts::Scope measured(FrameParts::Log);
     const std::string shown = fitLine(text);
     std::string line = "zanfray: " + shown + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <system_error>
@@ -58,11 +59,31 @@ struct Playback {
 
 std::unique_ptr<Playback> g_playing;
 
-/// A movie opened ahead of its play() on a worker (the decoder's start and first picture), while the window
-/// and the renderer start.
+using Opening = std::future<std::pair<std::unique_ptr<Playback>, std::string>>;  // the playback, or why not
+
+/// A movie opened ahead of its play() on a worker (the decoder's start and first picture). In a window whose
+/// first picture an earlier run kept, the opening waits until that picture is on the screen: FFmpeg's
+/// loading holds the process's loader lock (every thread start waits for it) and competes for its memory
+/// map, which would only delay the first frame.
+/// The first picture an earlier run kept, read from the content cache straight into a texture of the screen's
+/// size and format (copyFormat).
+struct Still {
+    SDL_Texture* texture = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    unsigned generation = 0;
+    int width = 0;
+    int height = 0;
+
+    ~Still() {
+        if (texture && SdlRenderContext::textureAlive(renderer, generation)) SDL_DestroyTexture(texture);
+    }
+};
+
 struct Preloaded {
     std::string path;
-    std::future<std::pair<std::unique_ptr<Playback>, std::string>> opening;  // the playback, or why not
+    Opening opening;                       // invalid until started
+    std::function<Opening()> startOpening;  // starts it (on a worker)
+    std::unique_ptr<Still> still;          // in a window, when an earlier run kept one
 };
 std::unique_ptr<Preloaded> g_preloaded;
 
@@ -70,16 +91,8 @@ std::unique_ptr<Preloaded> g_preloaded;
 /// content cache by an earlier run, shows meanwhile and its clock waits.
 struct Waiting {
     std::string file;
-    std::unique_ptr<Preloaded> preloaded;
-    Pixmap still;  // in the screen's size and texture format (copyFormat)
-    SDL_Texture* texture = nullptr;
-    SDL_Renderer* textureRenderer = nullptr;
-    unsigned textureGeneration = 0;
-
-    ~Waiting() {
-        if (texture && SdlRenderContext::textureAlive(textureRenderer, textureGeneration))
-            SDL_DestroyTexture(texture);
-    }
+    std::unique_ptr<Preloaded> preloaded;  // its still is shown
+    bool shown = false;  // a frame has shown it (or tried to): the opening may start
 };
 std::unique_ptr<Waiting> g_waiting;
 
@@ -114,12 +127,32 @@ MovieDecoder::Area shownPart(int mw, int mh, int sw, int sh) {
             static_cast<int>(std::lround(static_cast<float>(sh) / scale))};
 }
 
+/// The still kept under `key` for a screen of sw x sh on `renderer`; null when there is none.
+std::unique_ptr<Still> readStill(SDL_Renderer* renderer, const std::string& key, int sw, int sh, Uint32 format) {
+    if (!renderer || !ContentCache::on()) return nullptr;
+    auto still = std::make_unique<Still>();
+    still->texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, sw, sh);
+    if (!still->texture) return nullptr;
+    still->renderer = renderer;
+    still->generation = SdlRenderContext::textureGeneration(renderer);
+    still->width = sw;
+    still->height = sh;
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool read = false;
+    if (SDL_LockTexture(still->texture, nullptr, &pixels, &pitch) == 0) {
+        read = pitch == sw * 4 && ContentCache::readPixmapInto(key, sw, sh, static_cast<std::uint8_t*>(pixels));
+        SDL_UnlockTexture(still->texture);
+    }
+    if (!read) return nullptr;
+    SDL_SetTextureBlendMode(still->texture, SDL_BLENDMODE_NONE);
+    return still;
+}
+
 /// Keeps the opened movie's first picture as that screen shows it, for the next start's first frame.
 void keepStill(MovieDecoder& decoder, const std::string& key, int sw, int sh, Uint32 format) {
-    Pixmap still;
-    Vec2 pivot;
-    if (!ContentCache::on() || ContentCache::loadPixmap(key, still, pivot)) return;
-    still = Pixmap(sw, sh);
+    if (!ContentCache::on()) return;
+    Pixmap still(sw, sh);
     decoder.convert(shownPart(decoder.width(), decoder.height(), sw, sh), still.rgba.data(), sw * 4, sw, sh,
                     format != SDL_PIXELFORMAT_RGBA32);
     ContentCache::savePixmap(key, still, {0.5f, 0.5f});
@@ -249,14 +282,27 @@ void Movie::preload(const std::string& file) {
         const int sw = keep ? engine->screenWidth() : 0;
         const int sh = keep ? engine->screenHeight() : 0;
         const Uint32 format = keep ? copyFormat(engine->sdlRenderer()) : SDL_PIXELFORMAT_RGBA32;
-        preloaded->opening = std::async(std::launch::async, [path, keep, sw, sh, format] {
+        const std::string key = stillKey(path, sw, sh, format);
+        if (keep && sw > 0 && sh > 0) preloaded->still = readStill(engine->sdlRenderer(), key, sw, sh, format);
+        // A still read back needs no keeping again.
+        const bool keepStillToo = keep && sw > 0 && sh > 0 && !preloaded->still;
+        const auto open = [path, keepStillToo, key, sw, sh, format] {
             auto movie = std::make_unique<Playback>();
             std::string why;
             if (!movie->decoder.open(path, why)) movie.reset();
-            if (movie && keep && sw > 0 && sh > 0)
-                keepStill(movie->decoder, stillKey(path, sw, sh, format), sw, sh, format);
+            if (movie && keepStillToo) keepStill(movie->decoder, key, sw, sh, format);
             return std::make_pair(std::move(movie), why);
-        });
+        };
+        preloaded->startOpening = [open]() -> Opening {
+            try {
+                return std::async(std::launch::async, open);
+            } catch (const std::system_error&) {
+                std::promise<std::pair<std::unique_ptr<Playback>, std::string>> now;  // no thread: opened here
+                now.set_value(open());
+                return now.get_future();
+            }
+        };
+        if (!preloaded->still) preloaded->opening = std::async(std::launch::async, open);
     } catch (const std::system_error&) {
         return;  // no thread to spare: play() opens it
     }
@@ -273,24 +319,21 @@ bool Movie::play(const std::string& file) {
     std::unique_ptr<Playback> movie;
     std::string why;
     if (preloaded && preloaded->path == path) {
-        // In a window, a movie still opening starts on its first picture as an earlier run kept it. Headless
-        // frames show nothing, so there it is always waited for (and every run keeps one order).
+        // In a window, a movie still opening starts on its first picture as an earlier run kept it (read by
+        // preload(), for a screen of the size it has now). Headless frames show nothing, so there it is always
+        // waited for (and every run keeps one order).
         const Engine* engine = Engine::current();
-        Pixmap still;
-        Vec2 pivot;
-        if (engine && !engine->headless() &&
-            preloaded->opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
-            ContentCache::loadPixmap(stillKey(path, engine->screenWidth(), engine->screenHeight(),
-                                              copyFormat(engine->sdlRenderer())),
-                                     still, pivot) &&
-            !still.empty()) {
+        const Still* still = preloaded->still.get();
+        const bool sameScreen = engine && still && still->width == engine->screenWidth() &&
+                                still->height == engine->screenHeight();
+        if (engine && !engine->headless() && sameScreen) {
             g_waiting = std::make_unique<Waiting>();
             g_waiting->file = file;
             g_waiting->preloaded = std::move(preloaded);
-            g_waiting->still = std::move(still);
             Trace::event("movie", {{"phase", "start"}, {"file", file}});
             return true;
         }
+        if (!preloaded->opening.valid()) preloaded->opening = preloaded->startOpening();
         std::tie(movie, why) = preloaded->opening.get();
         if (!movie) return fail(file, why);
     } else {
@@ -307,24 +350,20 @@ bool Movie::playing() { return g_playing != nullptr || g_waiting != nullptr; }
 
 void Movie::stop() { finish(); }
 
+void Movie::dropPreloaded() { g_preloaded.reset(); }
+
 void Movie::frame(float dt, RenderContext& ctx) {
     if (g_waiting) {
         Waiting& waiting = *g_waiting;
-        if (waiting.preloaded->opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            SDL_Renderer* renderer = ctx.sdl();
-            if (!renderer) return;
-            if (!waiting.texture) {
-                const Pixmap& still = waiting.still;
-                waiting.texture = SDL_CreateTexture(renderer, copyFormat(renderer), SDL_TEXTUREACCESS_STATIC,
-                                                    still.width, still.height);
-                waiting.textureRenderer = renderer;
-                waiting.textureGeneration = SdlRenderContext::textureGeneration(renderer);
-                if (!waiting.texture) return;
-                SDL_UpdateTexture(waiting.texture, nullptr, still.rgba.data(), still.width * 4);
-                SDL_SetTextureBlendMode(waiting.texture, SDL_BLENDMODE_NONE);
-            }
+        Preloaded& preloaded = *waiting.preloaded;
+        if (!preloaded.opening.valid() && waiting.shown) preloaded.opening = preloaded.startOpening();
+        if (!preloaded.opening.valid() ||
+            preloaded.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            waiting.shown = true;
+            const Still& still = *preloaded.still;
             // Kept at the screen's size: a plain copy (a screen resized since shows it scaled).
-            SDL_RenderCopy(renderer, waiting.texture, nullptr, nullptr);
+            if (ctx.sdl() == still.renderer && SdlRenderContext::textureAlive(still.renderer, still.generation))
+                SDL_RenderCopy(still.renderer, still.texture, nullptr, nullptr);
             return;
         }
         // Opened: the movie plays from its start, its first picture already up.

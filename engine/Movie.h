@@ -32,6 +32,9 @@ public:
     static bool playing();
     /// Ends the playing movie at once (a desktop skip: Escape, Enter, a controller's Start).
     static void stop();
+    /// Drops a movie opened ahead and never played, waiting for its opening (the engine's shutdown: its first
+    /// picture lives on the engine's renderer, its decoder on FFmpeg's libraries).
+    static void dropPreloaded();
     /// Advances the playing movie by `dt` seconds and draws its current picture; the engine calls it in
     /// place of the game's frame while a movie plays. A `dt` of 0 only redraws the current picture (a
     /// rendered screenshot); headless, where frames are not shown, a frame advances without drawing. The

@@ -58,6 +58,8 @@ void poll() {
 
 void Movie::preload(const std::string&) {}  // the page's video element loads the file itself
 
+void Movie::dropPreloaded() {}
+
 bool Movie::play(const std::string& file) {
     WebMovie& m = movie();
     if (m.playing) stop();

@@ -10,6 +10,7 @@
 #include "engine/ContentCache.h"
 #include "engine/ContentList.h"
 #include "engine/Engine.h"
+#include "engine/FrameParts.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderContext.h"
@@ -90,6 +91,7 @@ std::shared_ptr<const Pixmap> Sprite::ensurePixels() const {
         pivot = m_pivot;
     }
     // m_draw is set whenever the pixels can be missing; the pivot it places is the same each run.
+    FrameParts::Scope measured(FrameParts::Picture);
     auto made = std::make_shared<Pixmap>();
     if (m_keepKey.empty() || !ContentCache::loadPixmap(m_keepKey, *made, pivot)) {
         ++g_generatorRuns;
@@ -187,6 +189,7 @@ SDL_Texture* Sprite::texture(SDL_Renderer* renderer, SDL_Rect* rect) const {
     m_texture = nullptr;
     m_texRenderer = renderer;
     m_texGeneration = SdlRenderContext::textureGeneration(renderer);
+    FrameParts::Scope measured(FrameParts::Texture);
     const std::shared_ptr<const Pixmap> pixels = ensurePixels();
     if (pixels->rgba.size() < static_cast<size_t>(pixels->width) * pixels->height * 4) {
         debugLogOnce("sprite-size:" + m_name,
@@ -209,9 +212,72 @@ SDL_Texture* Sprite::texture(SDL_Renderer* renderer, SDL_Rect* rect) const {
     return m_texture;
 }
 
+namespace {
+
+// What SDL's software renderer draws for a whole picture copied at w x h: SDL_SoftStretchLinear into a
+// surface of that size (then a plain blit with the texture's blending). Empty when SDL cannot scale it.
+Pixmap scaledLikeTheSoftwareRenderer(const Pixmap& picture, int w, int h) {
+    if (picture.empty() || w <= 0 || h <= 0) return {};
+    Pixmap out(w, h);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.rgba.data()),
+                                                           picture.width, picture.height, 32, picture.width * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    const bool scaled = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+    if (from) SDL_FreeSurface(from);
+    if (to) SDL_FreeSurface(to);
+    return scaled ? out : Pixmap();
+}
+
+}  // namespace
+
+void Sprite::prepareAt(int w, int h) const {
+    if (w <= 0 || h <= 0) return;
+    std::lock_guard at(m_atMutex);
+    if (m_atW == w && m_atH == h && (m_atPixels || m_atTexture)) return;
+    const std::string key = m_keepKey.empty() ? std::string()
+                                              : m_keepKey + "@" + std::to_string(w) + "x" + std::to_string(h);
+    auto made = std::make_shared<Pixmap>();
+    Vec2 unused;
+    if (key.empty() || !ContentCache::loadPixmap(key, *made, unused) || made->width != w || made->height != h) {
+        *made = scaledLikeTheSoftwareRenderer(*ensurePixels(), w, h);
+        if (!key.empty() && !made->empty()) ContentCache::savePixmap(key, *made, {0.5f, 0.5f});
+    }
+    m_atW = w;
+    m_atH = h;
+    m_atPixels = made->empty() ? nullptr : std::move(made);
+}
+
+SDL_Texture* Sprite::textureAt(SDL_Renderer* renderer, int w, int h) const {
+    std::lock_guard at(m_atMutex);
+    if (!renderer || m_atW != w || m_atH != h) return nullptr;
+    if (m_atTexture && m_atRenderer == renderer && SdlRenderContext::textureAlive(renderer, m_atGeneration))
+        return m_atTexture;
+    if (m_atTexture && SdlRenderContext::textureAlive(m_atRenderer, m_atGeneration)) SDL_DestroyTexture(m_atTexture);
+    m_atTexture = nullptr;
+    if (!m_atPixels) return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!tex) return nullptr;
+    SDL_UpdateTexture(tex, nullptr, m_atPixels->rgba.data(), w * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    m_atTexture = tex;
+    m_atRenderer = renderer;
+    m_atGeneration = SdlRenderContext::textureGeneration(renderer);
+    m_atPixels.reset();
+    // Drawn at this size, a generated picture needs its whole pixels no more (they can be made again).
+    if (m_draw && !m_texture) {
+        std::lock_guard lock(m_mutex);
+        m_pixels.reset();
+    }
+    return m_atTexture;
+}
+
 Sprite::~Sprite() {
     if (m_texture && SdlRenderContext::textureAlive(m_texRenderer, m_texGeneration))
         SDL_DestroyTexture(m_texture);
+    if (m_atTexture && SdlRenderContext::textureAlive(m_atRenderer, m_atGeneration))
+        SDL_DestroyTexture(m_atTexture);
 }
 
 // --- Camera ---

@@ -67,6 +67,15 @@ public:
     SDL_Texture* texture(SDL_Renderer* renderer, SDL_Rect* rect = nullptr) const;
     /// How many times any sprite's generator has run in this process (tests count content made late).
     static long long generatorRuns();
+
+    /// Makes the whole picture scaled to w x h pixels the way SDL's software renderer scales a picture it
+    /// draws at that size (each frame, otherwise), so textureAt() can hand a plain copy with the same pixels.
+    /// A kept picture (keepAs) keeps these too, under its key and the size: a later run reads them instead
+    /// of the larger picture. One size at a time. Thread-safe; a load's workers call it.
+    void prepareAt(int w, int h) const;
+    /// The texture of what prepareAt(w, h) made last (uploaded on first use, its CPU pixels then dropped);
+    /// null when that was another size or nothing (the caller draws the whole picture scaled).
+    SDL_Texture* textureAt(SDL_Renderer* renderer, int w, int h) const;
     ~Sprite();
 
 private:
@@ -89,6 +98,14 @@ private:
     mutable unsigned m_texGeneration = 0;
     mutable SDL_Texture* m_texture = nullptr;
     std::shared_ptr<SpriteSheet> m_sheet;  // shared with the pictures drawn beside it, or null
+    // The picture at one drawn size (prepareAt): its pixels until uploaded, then its texture.
+    mutable std::mutex m_atMutex;  // taken before the others, never after
+    mutable int m_atW = 0;
+    mutable int m_atH = 0;
+    mutable std::shared_ptr<const Pixmap> m_atPixels;
+    mutable SDL_Texture* m_atTexture = nullptr;
+    mutable SDL_Renderer* m_atRenderer = nullptr;
+    mutable unsigned m_atGeneration = 0;
 };
 
 using SpriteRef = std::shared_ptr<Sprite>;

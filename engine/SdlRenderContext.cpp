@@ -38,6 +38,12 @@ bool SdlRenderContext::textureAlive(SDL_Renderer* renderer, unsigned generation)
 
 void SdlRenderContext::forgetRenderer(SDL_Renderer* renderer) { generations().erase(renderer); }
 
+bool SdlRenderContext::scalesInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+           SDL_strcmp(info.name, "software") == 0;
+}
+
 SdlRenderContext::SdlRenderContext(SDL_Renderer* renderer) : m_renderer(renderer) {
     // A renderer at an address used before is a new one: its textures start a new generation.
     forgetRenderer(renderer);
@@ -111,6 +117,18 @@ void SdlRenderContext::drawSprite(const Sprite& sprite, const Affine2& worldTran
 void SdlRenderContext::drawSpriteScreen(const Sprite& sprite, float x, float y, float w, float h, Color tint,
                                         float u0, float v0, float u1, float v1, float angleDeg, bool flipX) {
     if (!(w > 0.0f) || !(h > 0.0f)) return;
+    if (angleDeg == 0.0f && !flipX && u0 == 0.0f && v0 == 0.0f && u1 == 1.0f && v1 == 1.0f) {
+        // The whole picture upright: made at the size the renderer draws it (whole pixels, as it rounds),
+        // it is a plain copy.
+        float scaleX = 1.0f, scaleY = 1.0f;
+        SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
+        if (SDL_Texture* atSize = sprite.textureAt(m_renderer, static_cast<int>(w * scaleX), static_cast<int>(h * scaleY))) {
+            applyTint(atSize, tint);
+            const SDL_FRect dst{x, y, w, h};
+            SDL_RenderCopyF(m_renderer, atSize, nullptr, &dst);
+            return;
+        }
+    }
     SDL_Rect at;
     SDL_Texture* tex = sprite.texture(m_renderer, &at);
     if (!tex) return;

@@ -37,6 +37,9 @@ public:
     static bool textureAlive(SDL_Renderer* renderer, unsigned generation);
     /// Marks every texture made for `renderer` as gone (call before SDL_DestroyRenderer).
     static void forgetRenderer(SDL_Renderer* renderer);
+    /// Whether `renderer` is SDL's software renderer, which scales a picture drawn at another size itself,
+    /// every frame: a picture made at its drawn size (Sprite::prepareAt) gives the same pixels as a copy.
+    static bool scalesInSoftware(SDL_Renderer* renderer);
 
 private:
     SDL_Renderer* m_renderer;

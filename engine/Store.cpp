@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/DurableStorage.h"
+#include "engine/FrameParts.h"
 #include "engine/Log.h"
 #include "engine/SqliteFile.h"
 #include "engine/Trace.h"
@@ -145,8 +146,11 @@ Store::OpenResult Store::openFile(std::string& problem) {
     }
 
     // First a look that cannot change anything: a read-write connection would fold a -wal file into a
-    // damaged main file, or delete it, before the damage shows.
-    if (!ec && fs::exists(status) && fs::file_size(m_path, ec) > 0 && !ec) {
+    // damaged main file, or delete it, before the damage shows. The file's integrity is checked once: by
+    // that look when it passes, else by the read-write connection; a file this open makes is new.
+    const bool existed = !ec && fs::exists(status) && fs::file_size(m_path, ec) > 0 && !ec;
+    bool checked = false;
+    if (existed) {
         sqlite3* look = nullptr;
         const std::string uri = fileUri(m_path);
         if (sqlite3_open_v2(uri.c_str(), &look, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
@@ -154,6 +158,7 @@ Store::OpenResult Store::openFile(std::string& problem) {
             const OpenResult r = inspect(look, missing, problem);
             sqlite3_close_v2(look);
             if (r == OpenResult::Unusable) return r;
+            checked = r == OpenResult::Ok;
         } else if (look) {
             sqlite3_close_v2(look);
         }
@@ -174,7 +179,7 @@ Store::OpenResult Store::openFile(std::string& problem) {
     if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
 
     bool missing = false;
-    if (OpenResult r = inspect(db, missing, problem); r != OpenResult::Ok) {
+    if (OpenResult r = inspect(db, missing, problem, existed && !checked); r != OpenResult::Ok) {
         sqlite3_close_v2(db);
         return r;
     }
@@ -209,19 +214,22 @@ Store::OpenResult Store::openFile(std::string& problem) {
     return OpenResult::Ok;
 }
 
-// Reads the file's integrity and layout without writing: Unusable when the game cannot keep its
-// values in it, Unavailable when it cannot be read now, Ok otherwise (`missing`: no settings table yet).
-Store::OpenResult Store::inspect(sqlite3* db, bool& missing, std::string& problem) {
+// Reads the file's integrity (when `checkIntegrity`) and layout without writing: Unusable when the game
+// cannot keep its values in it, Unavailable when it cannot be read now, Ok otherwise (`missing`: no
+// settings table yet).
+Store::OpenResult Store::inspect(sqlite3* db, bool& missing, std::string& problem, bool checkIntegrity) {
     int rc = SQLITE_OK;
     auto failed = [&](int code) {
         problem = errorText(db, code);
         return isDamage(code) ? OpenResult::Unusable : OpenResult::Unavailable;
     };
     std::vector<std::string> rows;
-    if ((rc = query(db, "PRAGMA quick_check", &rows)) != SQLITE_OK) return failed(rc);
-    if (rows.empty() || rows.front() != "ok") {
-        problem = "damaged: " + (rows.empty() ? std::string("no integrity result") : rows.front());
-        return OpenResult::Unusable;
+    if (checkIntegrity) {
+        if ((rc = query(db, "PRAGMA quick_check", &rows)) != SQLITE_OK) return failed(rc);
+        if (rows.empty() || rows.front() != "ok") {
+            problem = "damaged: " + (rows.empty() ? std::string("no integrity result") : rows.front());
+            return OpenResult::Unusable;
+        }
     }
 
     rows.clear();
@@ -463,6 +471,7 @@ bool Store::flush(std::string& problem) {
         problem = "no database";
         return false;
     }
+    FrameParts::Scope measured(FrameParts::Store);
     if (m_unsaved.size() == 1) {
         // The common case: one statement, committed on its own.
         const std::string& key = *m_unsaved.begin();

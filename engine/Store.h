@@ -86,7 +86,7 @@ private:
     enum class OpenResult { Ok, Unusable, Unavailable };
 
     OpenResult openFile(std::string& problem);
-    OpenResult inspect(sqlite3* db, bool& missing, std::string& problem);
+    OpenResult inspect(sqlite3* db, bool& missing, std::string& problem, bool checkIntegrity = true);
     void openMemory();
     void loadReadOnly(const std::string& path);
     int loadRows(sqlite3* db, std::map<std::string, Value>& out);

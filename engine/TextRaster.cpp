@@ -1,6 +1,7 @@
 #include "engine/TextRaster.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -44,6 +45,25 @@ const std::string& fontPath(bool display) {
     return paths[i];
 }
 
+// The face's file, read whole once (and kept for the process: every font opened on it reads from these
+// bytes). A font read through a file stream costs a seek and a read for each glyph table it looks at, a few
+// thousand system calls for the first screen's texts. Empty while it cannot be read (tried again next time).
+const std::vector<char>& fontBytes(bool display) {
+    static std::vector<char>* bytes[2] = {new std::vector<char>, new std::vector<char>};
+    std::vector<char>& face = *bytes[display ? 1 : 0];
+    const std::string& path = fontPath(display);
+    if (face.empty() && !path.empty()) {
+        if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+            char block[1 << 16];
+            for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;)
+                face.insert(face.end(), block, block + n);
+            if (std::ferror(file)) face.clear();
+            std::fclose(file);
+        }
+    }
+    return face;
+}
+
 std::map<std::tuple<bool, int, int>, TTF_Font*>& fontCache() {
     static std::map<std::tuple<bool, int, int>, TTF_Font*> cache;
     return cache;
@@ -78,7 +98,9 @@ TTF_Font* TextRaster::font(bool display, int px, int outline) {
                      std::string("font ") + (display ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf") +
                          " not found under assets/fonts; text in that face is not drawn");
     } else {
-        font = TTF_OpenFont(path.c_str(), px);
+        const std::vector<char>& bytes = fontBytes(display);
+        SDL_RWops* stream = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        font = stream ? TTF_OpenFontRW(stream, 1, px) : TTF_OpenFont(path.c_str(), px);
         if (!font)
             debugLogOnce("font:open:" + path,
                          "cannot open font " + path + ": " + std::string(TTF_GetError()));

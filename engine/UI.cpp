@@ -11,6 +11,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "engine/ContentList.h"
+#include "engine/FrameParts.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
@@ -333,7 +334,20 @@ Canvas* UIRect::canvas() const { return gameObject().getComponentInParent<Canvas
 
 // --- Image ---
 
-void Image::collectContent(ContentList& out) const { out.add(sprite); }
+void Image::collectContent(ContentList& out) const {
+    // A whole picture drawn upright: its size on the screen (as draw() places it at rest) goes with it, so
+    // a load can make it at that size instead of the renderer scaling it every frame.
+    const UIRect* rt = gameObject().getComponent<UIRect>();
+    if (sprite && rt && fillMethod == FillMethod::None && !preserveAspect) {
+        const Layout layout = layoutOf(gameObject());
+        const UIRect::Rect r = toScreen(shownRect(layout), canvasScale(rt->canvas()));
+        if (layout.frame.sx > 0 && layout.frame.sy > 0 && r.w >= 1.0f && r.h >= 1.0f) {
+            out.addDrawnAt(sprite, static_cast<int>(r.w), static_cast<int>(r.h));
+            return;
+        }
+    }
+    out.add(sprite);
+}
 
 void Image::draw(RenderContext& ctx) {
     const GameObject& object = gameObject();
@@ -512,6 +526,7 @@ void Text::dropLive() {
 
 bool Text::drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidth) {
     if (text.find('\n') != std::string::npos) return false;
+    FrameParts::Scope measured(FrameParts::Text);
     const TextLook look{display, px, outlinePixels(px, pxPerUnit), {color.r, color.g, color.b, 255}, outline};
     GlyphCache& cache = GlyphCache::of(look);
     TextRaster::Line line;
@@ -607,6 +622,7 @@ bool Text::cacheMatches(SDL_Renderer* renderer, int px, int fitWidth) const {
 }
 
 void Text::rebuild(SDL_Renderer* renderer, int px, float pxPerUnit) {
+    FrameParts::Scope measured(FrameParts::Text);
     dropTexture();
     m_renderer = renderer;
     m_texGeneration = SdlRenderContext::textureGeneration(renderer);

@@ -94,6 +94,8 @@ public:
     void update() override;
     /// Per physics step: walking, jumping (player) and starting requested attacks.
     void fixedUpdate() override;
+    /// The clips the animations name (`audioClips`), so the first swing plays a clip made before the fight.
+    void collectContent(engine::ContentList& out) const override;
     /// A floor contact lands the fighter.
     void onCollisionEnter2D(const engine::Collision2D& collision) override;
     /// Does nothing.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/Animator.h"
+#include "engine/ContentList.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -171,6 +172,11 @@ void CharacterMovement::showEffect(const engine::TemplateRef& effect, const engi
 
 void CharacterMovement::vibrate() {
     if (SettingsStore::vibrateOn()) engine::Device::vibrate();
+}
+
+void CharacterMovement::collectContent(engine::ContentList& out) const {
+    if (!Sounds::soundOn()) return;
+    for (const auto& [name, clip] : audioClips) out.add(clip);
 }
 
 void CharacterMovement::PlayAudio(const engine::ClipRef& sound) { GameUtils::playSound(sound, audioPl); }

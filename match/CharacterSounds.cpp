@@ -1,8 +1,10 @@
 #include "match/CharacterSounds.h"
 
 #include "audio/GameUtils.h"
+#include "audio/Sounds.h"
 #include "data/SettingsStore.h"
 #include "data/StoredKeys.h"
+#include "engine/ContentList.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -55,6 +57,16 @@ void CharacterSounds::start() {
     } else {
         beginFight();
     }
+}
+
+void CharacterSounds::collectContent(engine::ContentList& out) const {
+    if (!Sounds::soundOn()) return;
+    // Asked at load too, before start() has read the fighters: the same choice it makes.
+    int p = charfighter, o = charoponent;
+    if (!player) GameManager::matchFighters(SettingsStore::GetString(StoredKeys::arcadeOrNormal), p, o);
+    for (const std::vector<engine::ClipRef>* lines : {&charstart, &charwin, &charlose})
+        for (int fighter : {p, o})
+            if (fighter >= 0 && fighter < static_cast<int>(lines->size())) out.add((*lines)[static_cast<size_t>(fighter)]);
 }
 
 void CharacterSounds::update() {

@@ -36,6 +36,9 @@ public:
     void start() override;
     /// Advances the sequence by at most one line a frame.
     void update() override;
+    /// The lines this match can play (both fighters' openings, wins and losses), so none is decoded in the
+    /// fight; none with the sound off.
+    void collectContent(engine::ContentList& out) const override;
 
 private:
     bool idle() const;

@@ -6,6 +6,7 @@
 
 #include "data/FighterRoster.h"
 #include "data/StoredKeys.h"
+#include "engine/FrameParts.h"
 #include "engine/Log.h"
 #include "engine/SqliteFile.h"
 #include "engine/Store.h"
@@ -173,6 +174,7 @@ void prune(sqlite3* handle) {
 
 void ReplayArchive::keepSlot(int fighter, const std::string& fightKey, const std::vector<std::uint8_t>& file) {
     if (StoredKeys::fightIndex(fightKey) < 0) return;
+    engine::FrameParts::Scope measured(engine::FrameParts::Store);
     const std::optional<replay::Replay> decoded = replay::decode(file, nullptr);
     sqlite3* handle = db();
     Statement q(handle, "INSERT OR REPLACE INTO replay_slots (fighter, fight, time, file) VALUES (?, ?, ?, ?)");
@@ -269,6 +271,8 @@ void ReplayArchive::noteFinished(std::vector<std::uint8_t> file) {
     archive().last = std::move(file);
     archive().hasLast = true;
 }
+
+void ReplayArchive::open() { db(); }
 
 void ReplayArchive::close() {
     archive().closeDb();

@@ -35,6 +35,9 @@ public:
     /// Records the run's last finished fight (the recorder calls it).
     static void noteFinished(std::vector<std::uint8_t> file);
 
+    /// Opens the file now if it is not open: an arcade fight's start does, so keeping its replay at its end
+    /// commits without opening (and making the tables) inside a fight frame.
+    static void open();
     /// Closes the file and forgets the run's last finished fight (tests); the next call opens it again.
     static void close();
 };

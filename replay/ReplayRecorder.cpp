@@ -113,6 +113,8 @@ void ReplayRecorder::begin() {
     m_frameOpen = false;
     m_ended = false;
     m_state = State::Armed;
+    // Only a fight this recorder records (not one being watched) of the ladder keeps its replay.
+    if (m_replay.mode == StoredKeys::arcade && m_engine.inputTap() == this) ReplayArchive::open();
 }
 
 float ReplayRecorder::frameBegins(float dt) {

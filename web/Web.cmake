@@ -57,6 +57,9 @@ function(zanfray_web_page target)
     -sFORCE_FILESYSTEM=1
     -lidbfs.js
     -sFETCH=1
+    # SDL's renderer draws with WebGL 1 alone: enabling every extension the browser offers only costs the
+    # context's creation before the first frame.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     "@${CMAKE_BINARY_DIR}/web-link.rsp"
     "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,ccall")
   # Debian's emscripten 3.1.6 needs Node's packaged modules (acorn) when it optimises the JavaScript.

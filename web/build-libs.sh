@@ -49,6 +49,12 @@ build_freetype() {
     cmake_lib "$(fetch_source freetype)" freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
+# SQLite runs only as the store opens and writes, never in a frame: built for size (the page downloads it
+# before its first frame), without the parts the game never calls (a missing function fails the link).
+sqlite_flags=(-Oz -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0
+    -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_AUTHORIZATION
+    -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_JSON -DSQLITE_OMIT_GET_TABLE
+    -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_EXPLAIN)
 build_sqlite() {
     local dir amal="$libs/build/sqlite3"
     dir="$(fetch_source sqlite3)"
@@ -59,10 +65,10 @@ build_sqlite() {
             make -j "$jobs" sqlite3.c >"$libs/sqlite3.build.log" 2>&1) ||
             { tail -n 30 "$libs/sqlite3.configure.log" "$libs/sqlite3.build.log" >&2 2>/dev/null; exit 1; }
     fi
-    emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -c "$amal/sqlite3.c" \
-        -o "$amal/sqlite3.o"
+    emcc "${sqlite_flags[@]}" -c "$amal/sqlite3.c" -o "$amal/sqlite3.o"
     cp "$amal/sqlite3.h" "$prefix/include/"
     emar rcs "$prefix/lib/libsqlite3.a" "$amal/sqlite3.o"
+    echo "${sqlite_flags[*]}" >"$prefix/lib/libsqlite3.flags"
 }
 sdl_args=(-DSDL2_DIR="$prefix/lib/cmake/SDL2")
 build_sdl2_ttf() {
@@ -99,6 +105,8 @@ run_group() {  # run_group "library-file builder" ...
     [ "$failed" = 0 ] || exit 1
 }
 
+# A SQLite built with other options than these is built again.
+if [ "$(cat "$prefix/lib/libsqlite3.flags" 2>/dev/null)" != "${sqlite_flags[*]}" ]; then rm -f "$prefix/lib/libsqlite3.a"; fi
 # A Box2D of an earlier version of this script must not shadow the one built with the game.
 rm -rf "$prefix/include/box2d" "$prefix/lib/libbox2d.a" "$prefix/lib/cmake/box2d"
 # The sources are fetched first, one at a time (apt's lists and cache are shared).

@@ -7,10 +7,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
 
 #include "engine/Audio.h"
 #include "engine/CacheCopyHold.h"
@@ -20,6 +23,7 @@
 #include "engine/Pcm.h"
 #include "engine/Pixmap.h"
 #include "engine/Render.h"
+#include "engine/SdlRenderContext.h"
 #include "engine/World.h"
 
 using namespace engine;
@@ -251,5 +255,105 @@ TEST_F(ContentCacheTest, WhileAFightHoldsCopiesWhatItKeepsIsCopiedOnceAfterItOrW
         EXPECT_EQ(DurableStorage::cacheCopiesAsked(), before + 2) << "one copy for both, and only one";
         ContentCache::savePixmap("ui.after", picture(4), {0.5f, 0.5f});
         EXPECT_EQ(DurableStorage::cacheCopiesAsked(), before + 3);
+    }
+}
+
+TEST_F(ContentCacheTest, APictureMadeAtItsDrawnSizeShowsWhatTheRendererScaledAndIsReadBackAtThatSize) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    constexpr int kW = 96, kH = 64;
+    // Every pixel differs, alpha included, so any step of the scaling or the blending that went another way
+    // shows.
+    const auto art = [] {
+        Pixmap p(60, 40);
+        for (int i = 0; i < 60 * 40; ++i) {
+            p.rgba[i * 4 + 0] = static_cast<std::uint8_t>(i * 7);
+            p.rgba[i * 4 + 1] = static_cast<std::uint8_t>(i * 13 + 5);
+            p.rgba[i * 4 + 2] = static_cast<std::uint8_t>(i / 9);
+            p.rgba[i * 4 + 3] = static_cast<std::uint8_t>(120 + i % 136);
+        }
+        return p;
+    };
+    // The screen as drawn over a backdrop of its own, through the path `draw` takes.
+    const auto screen = [&](const std::function<void(SdlRenderContext&)>& draw) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        std::vector<std::uint8_t> shown;
+        if (renderer) {
+            {
+                SdlRenderContext ctx(renderer);
+                SDL_SetRenderDrawColor(renderer, 30, 200, 90, 255);
+                SDL_RenderClear(renderer);
+                draw(ctx);
+                SDL_RenderPresent(renderer);
+            }
+            SDL_DestroyRenderer(renderer);
+            const auto* bytes = static_cast<const std::uint8_t*>(surface->pixels);
+            shown.assign(bytes, bytes + static_cast<std::size_t>(surface->pitch) * kH);
+        }
+        SDL_FreeSurface(surface);
+        return shown;
+    };
+    struct Case {
+        const char* what;
+        float x, y, w, h;
+        Color tint;
+    };
+    const Case cases[] = {
+        {"smaller, inside", 10.0f, 8.0f, 41.5f, 27.7f, {}},
+        {"larger, past the left and top edges", -13.2f, -5.6f, 90.4f, 61.0f, {}},
+        {"smaller, past the right edge, tinted", 70.0f, 20.0f, 37.0f, 25.0f, {200, 150, 255, 180}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int w = static_cast<int>(c.w), h = static_cast<int>(c.h);
+        const std::string key = std::string("ui.drawnAt.") + c.what;
+        const SpriteRef whole = Sprite::fromPixmap("whole", std::make_shared<const Pixmap>(art()));
+        const std::vector<std::uint8_t> scaledEachFrame =
+            screen([&](SdlRenderContext& ctx) { ctx.drawSpriteScreen(*whole, c.x, c.y, c.w, c.h, c.tint); });
+        ASSERT_FALSE(scaledEachFrame.empty()) << SDL_GetError();
+
+        int runs = 0;
+        const auto kept = [&] {
+            auto sprite = Sprite::fromGenerator("kept", [&] { ++runs; return art(); });
+            sprite->keepAs(key);
+            return sprite;
+        };
+        const SpriteRef first = kept();
+        first->prepareAt(w, h);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(screen([&](SdlRenderContext& ctx) {
+                      ASSERT_NE(first->textureAt(ctx.sdl(), w, h), nullptr);
+                      ctx.drawSpriteScreen(*first, c.x, c.y, c.w, c.h, c.tint);
+                  }),
+                  scaledEachFrame);
+        EXPECT_EQ(first->textureAt(nullptr, w + 1, h), nullptr) << "another size is drawn the usual way";
+
+        // A later run reads the picture at that size back, without the whole one; a damaged copy is made
+        // again from the whole picture (itself read back) and kept anew.
+        const SpriteRef second = kept();
+        second->prepareAt(w, h);
+        EXPECT_EQ(runs, 1);
+        EXPECT_FALSE(second->drawn()) << "the whole picture is not read";
+        EXPECT_EQ(screen([&](SdlRenderContext& ctx) {
+                      second->textureAt(ctx.sdl(), w, h);
+                      ctx.drawSpriteScreen(*second, c.x, c.y, c.w, c.h, c.tint);
+                  }),
+                  scaledEachFrame);
+        const std::string path = ContentCache::pathOf(key + "@" + std::to_string(w) + "x" + std::to_string(h));
+        const std::string intact = readAll(path);
+        ASSERT_FALSE(intact.empty());
+        std::string bytes = intact;
+        bytes[bytes.size() / 2] ^= 0x40;
+        writeAll(path, bytes);
+        const SpriteRef third = kept();
+        third->prepareAt(w, h);
+        EXPECT_TRUE(third->drawn());
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(readAll(path), intact);
+        EXPECT_EQ(screen([&](SdlRenderContext& ctx) {
+                      third->textureAt(ctx.sdl(), w, h);
+                      ctx.drawSpriteScreen(*third, c.x, c.y, c.w, c.h, c.tint);
+                  }),
+                  scaledEachFrame);
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/Render.h"
 #include "engine/UI.h"
 #include "fighter/CharacterMovement.h"
+#include "match/CharacterSounds.h"
 #include "match/GameManager.h"
 #include "match/GameScene.h"
 #include "tests/support/MatchFixture.h"
@@ -85,14 +86,22 @@ TEST_F(MatchContent, ASecondLoadOfTheSceneDrawsNothingAgain) {
     EXPECT_TRUE(everyShownPictureMade());
 }
 
-// The clips a load makes: the bank's effects and the one fight piece this pair plays, not the other.
+// The clips a load makes: the bank's effects, the fighters' swing, both fighters' voice lines and the one
+// fight piece this pair plays, not the other (and no voice of a third fighter); with the sound off, none.
 TEST_F(MatchContent, TheLoadListsTheEffectsAndOnlyTheFightMusicThatWillPlay) {
     struct Case {
         int player, opponent;
         bool special;
+        bool arcade;
+        const char* sound;
     };
-    for (const Case c : {Case{2, 14, true}, Case{3, 5, false}}) {
-        seedNormal(c.player, c.opponent, "ON");
+    for (const Case c : {Case{2, 14, true, false, "ON"}, Case{3, 5, false, false, "ON"}, Case{6, 9, false, true, "ON"},
+                         Case{3, 5, false, false, "OFF"}}) {
+        SCOPED_TRACE(std::to_string(c.player) + " v " + std::to_string(c.opponent) + (c.arcade ? " arcade" : "") + " sound " + c.sound);
+        if (c.arcade)
+            seedArcade(c.player, c.opponent, "FightTwo", c.sound);
+        else
+            seedNormal(c.player, c.opponent, c.sound);
         build();
         frames(1);
         engine::ContentList content;
@@ -106,12 +115,23 @@ TEST_F(MatchContent, TheLoadListsTheEffectsAndOnlyTheFightMusicThatWillPlay) {
                 if (c == clip) return true;
             return false;
         };
-        EXPECT_TRUE(listed(bank->punch[1]));
-        EXPECT_TRUE(listed(bank->block));
-        EXPECT_TRUE(listed(bank->aplause));
-        EXPECT_EQ(listed(bank->zaroviaBackground), c.special) << c.player << " v " << c.opponent;
-        EXPECT_EQ(listed(bank->background), !c.special) << c.player << " v " << c.opponent;
+        const bool on = std::string(c.sound) == "ON";
+        EXPECT_EQ(listed(bank->punch[1]), on);
+        EXPECT_EQ(listed(bank->block), on);
+        EXPECT_EQ(listed(bank->aplause), on);
+        EXPECT_EQ(listed(bank->zaroviaBackground), on && c.special);
+        EXPECT_EQ(listed(bank->background), on && !c.special);
         EXPECT_FALSE(listed(bank->gunshot)) << "no part of the game plays it";
+        const CharacterMovement* fighter = find<CharacterMovement>();
+        ASSERT_NE(fighter, nullptr);
+        EXPECT_EQ(listed(fighter->audioClips.at("swing")), on);
+        const CharacterSounds* voices = find<CharacterSounds>();
+        ASSERT_NE(voices, nullptr);
+        for (const auto* lines : {&voices->charstart, &voices->charwin, &voices->charlose}) {
+            EXPECT_EQ(listed(lines->at(c.player)), on);
+            EXPECT_EQ(listed(lines->at(c.opponent)), on);
+            EXPECT_FALSE(listed(lines->at(0))) << "a fighter not in this fight";
+        }
         engine->loadScene("FirstScene");
         frames(1);
     }

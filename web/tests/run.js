@@ -295,7 +295,7 @@ test('with the network cut, the offline copy still serves the game', { timeout: 
   }
 });
 
-test('a first visit moves each file over the network once, a second one none, and the movie plays offline', { timeout: 150000 }, async (t) => {
+test('a first visit moves each file over the network once, a second one none, and the movie and the menu play offline', { timeout: 150000 }, async (t) => {
   const b = await Browser.launch({ width: W, height: H });
   try {
     const meter = await b.meterNetwork();
@@ -347,6 +347,12 @@ test('a first visit moves each file over the network once, a second one none, an
     await b.open(base);
     await moviePlays('offline');
     assert.equal(await b.eval('navigator.onLine'), false, 'the network was not cut');
+    // The packed files that follow the movie's first frame come from the offline copy too: skipped, the
+    // movie gives way to the menu.
+    for (const type of ['keyDown', 'keyUp']) {
+      await b.client.Input.dispatchKeyEvent({ type, key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
+    }
+    await b.until('the menu, offline', () => b.eval('zanfray.place("SettingsBtn")'), 30000);
   } finally {
     await b.close();
   }
