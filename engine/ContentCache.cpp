@@ -155,6 +155,12 @@ bool readEntry(const std::string& key, std::uint32_t kind, Meta& meta, ReadData 
     }
     if (ok) {
         ++g_hits;
+#ifndef __EMSCRIPTEN__
+        // Marks it used for the size limit. Not on a web page: the copy to durable storage would take a
+        // touched entry for a changed one and write it all again.
+        std::error_code touched;
+        fs::last_write_time(path, fs::file_time_type::clock::now(), touched);
+#endif
         return true;
     }
     ++g_rejected;
@@ -205,7 +211,7 @@ void writeEntry(const std::string& key, std::uint32_t kind, const Meta& meta, co
 
 }  // namespace
 
-void ContentCache::open(const std::string& directory, const std::string& version) {
+void ContentCache::open(const std::string& directory, const std::string& version, std::uint64_t limitBytes) {
     std::error_code ec;
     fs::create_directories(directory, ec);
     State& s = state();
@@ -218,8 +224,44 @@ void ContentCache::open(const std::string& directory, const std::string& version
     s.directory = directory;
     s.version = hashBytes(version.data(), version.size());
     // Temporary files of a run that stopped mid-write are never read; they go.
-    for (const auto& entry : fs::directory_iterator(directory, ec))
-        if (entry.path().filename().string().find(".bin.part") != std::string::npos) fs::remove(entry.path(), ec);
+    struct Kept {
+        fs::path path;
+        fs::file_time_type used;
+        std::uint64_t size;
+    };
+    std::vector<Kept> kept;
+    std::uint64_t total = 0;
+    for (const auto& entry : fs::directory_iterator(directory, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".bin.part") != std::string::npos) {
+            fs::remove(entry.path(), ec);
+            continue;
+        }
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".bin") != 0) continue;
+        std::error_code statError;
+        const std::uint64_t size = entry.file_size(statError);
+        const fs::file_time_type used = entry.last_write_time(statError);
+        if (statError) continue;
+        kept.push_back({entry.path(), used, size});
+        total += size;
+    }
+    if (total <= limitBytes) return;
+    // Oldest use first (a read marks an entry used, where that is cheap); down to three quarters, so the
+    // next starts do not each trim again.
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.used < b.used; });
+    const std::uint64_t before = total;
+    std::size_t removed = 0;
+    for (const Kept& k : kept) {
+        if (total <= limitBytes / 4 * 3) break;
+        if (fs::remove(k.path, ec)) {
+            total -= k.size;
+            ++removed;
+        }
+    }
+    debugLog("the content cache held " + std::to_string(before >> 20) + " MB, over its " +
+             std::to_string(limitBytes >> 20) + " MB; " + std::to_string(removed) +
+             " entries used longest ago were removed");
+    DurableStorage::cacheWritten();
 }
 
 void ContentCache::close() {

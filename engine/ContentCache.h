@@ -16,12 +16,19 @@ struct Pcm;
 /// checksum: an entry of another version, a damaged, cut short or foreign file is taken as missing (and
 /// removed), so the caller makes the content again and keeps it anew. Entries are written whole to a temporary
 /// file and renamed into place, so a run stopped mid-write leaves no partial entry. Off until open(); a
-/// folder that cannot be written leaves it off for good, with one log line. Thread-safe.
+/// folder that cannot be written leaves it off for good, with one log line. The folder is kept under a size
+/// limit: entries of sizes or versions no longer drawn would otherwise pile up for good. Thread-safe.
 class ContentCache {
 public:
+    /// The folder's size limit unless open() is given another (a whole walk through the game keeps about
+    /// 90 MB).
+    static constexpr std::uint64_t kDefaultLimitBytes = 256ull << 20;
+
     /// Keeps entries under `directory` (created when missing) for content of `version` (anything that
-    /// changes whenever what is kept would: the build's content version).
-    static void open(const std::string& directory, const std::string& version);
+    /// changes whenever what is kept would: the build's content version). When the folder holds more than
+    /// `limitBytes`, the entries used longest ago go until it holds at most three quarters of it.
+    static void open(const std::string& directory, const std::string& version,
+                     std::uint64_t limitBytes = kDefaultLimitBytes);
     /// Turns the cache off (tests; the end of a run).
     static void close();
     static bool on();

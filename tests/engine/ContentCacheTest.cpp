@@ -1,6 +1,7 @@
 // The content cache: what one run makes, the next reads back, and anything but an intact entry of this same
 // content version (another version, a damaged, cut short, foreign or swapped file) is made again and kept
 // anew, never shown.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -356,4 +357,34 @@ TEST_F(ContentCacheTest, APictureMadeAtItsDrawnSizeShowsWhatTheRendererScaledAnd
                   }),
                   scaledEachFrame);
     }
+}
+
+TEST_F(ContentCacheTest, AFolderOverItsLimitLosesTheEntriesUsedLongestAgoAndKeepsWhatIsRead) {
+    // Six 64x64 pictures (16 KB each), kept an hour apart; the third was read back since, which marks it used.
+    const auto hoursAgo = [](int h) { return fs::file_time_type::clock::now() - std::chrono::hours(h); };
+    for (int i = 0; i < 6; ++i) {
+        ContentCache::savePixmap("pic" + std::to_string(i), picture(i, 64, 64), {});
+        fs::last_write_time(ContentCache::pathOf("pic" + std::to_string(i)), hoursAgo(10 - i));
+    }
+    Pixmap read;
+    Vec2 pivot;
+    ASSERT_TRUE(ContentCache::loadPixmap("pic2", read, pivot));
+    writeAll(root + "/cache/notes.txt", std::string(200000, 'n'));  // not an entry: never counted nor removed
+    const std::uint64_t entry = fs::file_size(ContentCache::pathOf("pic0"));
+
+    // Under the limit nothing goes.
+    ContentCache::open(root + "/cache", "version 1", entry * 6);
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(fs::exists(ContentCache::pathOf("pic" + std::to_string(i)))) << i;
+
+    // Over it, the oldest go until three quarters of the limit is left: 4 entries' room keeps 3.
+    testing::internal::CaptureStderr();
+    ContentCache::open(root + "/cache", "version 1", entry * 4);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::vector<bool> left = {false, false, true, false, true, true};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(fs::exists(ContentCache::pathOf("pic" + std::to_string(i))), left[static_cast<std::size_t>(i)]) << i;
+    EXPECT_TRUE(fs::exists(root + "/cache/notes.txt"));
+    EXPECT_NE(said.find("3 entries used longest ago were removed"), std::string::npos) << said;
+    ASSERT_TRUE(ContentCache::loadPixmap("pic2", read, pivot));
+    EXPECT_EQ(read.rgba, picture(2, 64, 64).rgba);
 }
