@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Device.h"
+#include "engine/DurableStorage.h"
 #include "engine/Engine.h"
 #include "engine/Render.h"
 
@@ -60,6 +61,8 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     g_loop->last = emscripten_get_now();
     // A fight does not go on when the player comes back: it waits paused.
     if (g_loop->hidden) Device::noteInterruption();
+    // The page may not come back: content kept during a fight is copied now.
+    if (g_loop->hidden) DurableStorage::pageHidden();
     return EM_FALSE;
 }
 

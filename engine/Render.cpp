@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderContext.h"
+#include "engine/SpriteSheet.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 
@@ -164,8 +165,22 @@ Vec2 Sprite::pivot() const {
 
 long long Sprite::generatorRuns() { return g_generatorRuns.load(); }
 
-SDL_Texture* Sprite::texture(SDL_Renderer* renderer) const {
+void Sprite::dropUploadedPixels() const {
+    if (!m_draw) return;
+    std::lock_guard lock(m_mutex);
+    m_pixels.reset();
+}
+
+SDL_Texture* Sprite::texture(SDL_Renderer* renderer, SDL_Rect* rect) const {
     if (!renderer || width() <= 0 || height() <= 0) return nullptr;
+    if (m_sheet) {
+        SDL_Rect at;
+        if (SDL_Texture* shared = m_sheet->texture(renderer, *this, at)) {
+            if (rect) *rect = at;
+            return shared;
+        }
+    }
+    if (rect) *rect = {0, 0, width(), height()};
     if (m_texture && m_texRenderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration))
         return m_texture;
     // Another renderer (or the old one is gone): drop the stale texture without touching a dead renderer.
@@ -193,10 +208,7 @@ SDL_Texture* Sprite::texture(SDL_Renderer* renderer) const {
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     m_texture = tex;
     // The renderer has its copy; the generator (or the process-wide cache behind it) can make them again.
-    if (m_draw) {
-        std::lock_guard lock(m_mutex);
-        m_pixels.reset();
-    }
+    dropUploadedPixels();
     return m_texture;
 }
 

@@ -10,11 +10,13 @@
 #include "engine/Math.h"
 #include "engine/Pixmap.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace engine {
 
+class SpriteSheet;
 class World;
 
 /// A picture with a name, its pixels, its size in world units and its pivot.
@@ -59,9 +61,10 @@ public:
     bool dropUnshownPixels() const;
     float pixelsPerUnit() const { return m_ppu; }
     Vec2 pivot() const;
-    /// The texture for that renderer (created on first use; null when the pixels are empty). After the
+    /// The texture for that renderer (created on first use; null when the pixels are empty) and, in
+    /// `rect`, where the picture is in it: the whole texture, or its place on its SpriteSheet's. After the
     /// upload a generated sprite drops its CPU pixels.
-    SDL_Texture* texture(SDL_Renderer* renderer) const;
+    SDL_Texture* texture(SDL_Renderer* renderer, SDL_Rect* rect = nullptr) const;
     /// How many times any sprite's generator has run in this process (tests count content made late).
     static long long generatorRuns();
 
@@ -76,7 +79,9 @@ public:
     ~Sprite();
 
 private:
+    friend class SpriteSheet;
     std::shared_ptr<const Pixmap> ensurePixels() const;
+    void dropUploadedPixels() const;
 
     std::string m_name;
     std::string m_keepKey;           // the content cache's key, "" for a picture not kept
@@ -92,6 +97,7 @@ private:
     mutable SDL_Renderer* m_texRenderer = nullptr;
     mutable unsigned m_texGeneration = 0;
     mutable SDL_Texture* m_texture = nullptr;
+    std::shared_ptr<SpriteSheet> m_sheet;  // shared with the pictures drawn beside it, or null
     // The picture at one drawn size (prepareAt): its pixels until uploaded, then its texture.
     mutable std::mutex m_atMutex;  // taken before the others, never after
     mutable int m_atW = 0;

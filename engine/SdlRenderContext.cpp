@@ -69,7 +69,8 @@ int SdlRenderContext::screenHeight() const {
 }
 
 void SdlRenderContext::drawSprite(const Sprite& sprite, const Affine2& worldTransform, Color tint) {
-    SDL_Texture* tex = sprite.texture(m_renderer);
+    SDL_Rect src;
+    SDL_Texture* tex = sprite.texture(m_renderer, &src);
     if (!tex) return;
     int screenW = 0, screenH = 0;
     SDL_GetRendererOutputSize(m_renderer, &screenW, &screenH);
@@ -95,7 +96,11 @@ void SdlRenderContext::drawSprite(const Sprite& sprite, const Affine2& worldTran
         // Sheared: no rectangle describes it, so draw the quad as two triangles.
         const SDL_Color c{tint.r, tint.g, tint.b, tint.a};
         const Vec2 corners[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({w, h}), m.apply({0, h})};
-        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        int texW = 1, texH = 1;
+        SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+        const float u0 = static_cast<float>(src.x) / texW, u1 = static_cast<float>(src.x + src.w) / texW;
+        const float v0 = static_cast<float>(src.y) / texH, v1 = static_cast<float>(src.y + src.h) / texH;
+        const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
         SDL_Vertex vertices[4];
         for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{{corners[i].x, corners[i].y}, c, uv[i]};
         const int indices[6] = {0, 1, 2, 0, 2, 3};
@@ -106,8 +111,7 @@ void SdlRenderContext::drawSprite(const Sprite& sprite, const Affine2& worldTran
     const float dw = w * lx, dh = h * ly;
     const SDL_FRect dst{centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
     const double angle = std::atan2(axisX.y, axisX.x) * 180.0 / 3.14159265358979323846;
-    SDL_RenderCopyExF(m_renderer, tex, nullptr, &dst, angle, nullptr,
-                      mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderCopyExF(m_renderer, tex, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 void SdlRenderContext::drawSpriteScreen(const Sprite& sprite, float x, float y, float w, float h, Color tint,
@@ -125,7 +129,8 @@ void SdlRenderContext::drawSpriteScreen(const Sprite& sprite, float x, float y, 
             return;
         }
     }
-    SDL_Texture* tex = sprite.texture(m_renderer);
+    SDL_Rect at;
+    SDL_Texture* tex = sprite.texture(m_renderer, &at);
     if (!tex) return;
     const float tw = static_cast<float>(sprite.width()), th = static_cast<float>(sprite.height());
     const int sx0 = static_cast<int>(std::lround(std::clamp(u0, 0.0f, 1.0f) * tw));
@@ -133,7 +138,7 @@ void SdlRenderContext::drawSpriteScreen(const Sprite& sprite, float x, float y, 
     const int sx1 = static_cast<int>(std::lround(std::clamp(u1, 0.0f, 1.0f) * tw));
     const int sy1 = static_cast<int>(std::lround(std::clamp(v1, 0.0f, 1.0f) * th));
     if (sx1 <= sx0 || sy1 <= sy0) return;
-    const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    const SDL_Rect src{at.x + sx0, at.y + sy0, sx1 - sx0, sy1 - sy0};
     const SDL_FRect dst{x, y, w, h};
     applyTint(tex, tint);
     SDL_RenderCopyExF(m_renderer, tex, &src, &dst, angleDeg, nullptr,

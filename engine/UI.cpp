@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -17,7 +15,9 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
+#include "engine/GlyphCache.h"
 #include "engine/SdlRenderContext.h"
+#include "engine/TextRaster.h"
 #include "engine/Trace.h"
 #include "engine/World.h"
 
@@ -138,102 +138,6 @@ UIRect::Rect toScreen(const UIRect::Rect& r, float scale) {
 Color scaled(Color c, float rgb, float alpha) {
     auto ch = [](float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 255.0f)); };
     return {ch(c.r * rgb), ch(c.g * rgb), ch(c.b * rgb), ch(c.a * alpha)};
-}
-
-// --- fonts ---
-
-std::string findFont(bool display) {
-    const char* file = display ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    std::vector<std::string> dirs;
-    if (char* base = SDL_GetBasePath()) {
-        dirs.push_back(std::string(base) + "assets/fonts/");
-        dirs.push_back(std::string(base) + "../assets/fonts/");
-        SDL_free(base);
-    }
-#ifdef ZANFRAY_SOURCE_DIR
-    dirs.push_back(std::string(ZANFRAY_SOURCE_DIR) + "/assets/fonts/");
-#endif
-    dirs.push_back("/usr/share/fonts/truetype/dejavu/");
-    std::error_code ec;
-    for (const auto& dir : dirs)
-        if (std::filesystem::is_regular_file(dir + file, ec)) return dir + file;
-    return {};
-}
-
-const std::string& fontPath(bool display) {
-    static std::string paths[2];
-    static bool searched[2] = {false, false};
-    const int i = display ? 1 : 0;
-    if (!searched[i]) {
-        paths[i] = findFont(display);
-        searched[i] = true;
-    }
-    return paths[i];
-}
-
-// The face's file, read whole once (and kept for the process: every font opened on it reads from these
-// bytes). A font read through a file stream costs a seek and a read for each glyph table it looks at, a few
-// thousand system calls for the first screen's texts. Empty while it cannot be read (tried again next time).
-const std::vector<char>& fontBytes(bool display) {
-    static std::vector<char>* bytes[2] = {new std::vector<char>, new std::vector<char>};
-    std::vector<char>& face = *bytes[display ? 1 : 0];
-    const std::string& path = fontPath(display);
-    if (face.empty() && !path.empty()) {
-        if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-            char block[1 << 16];
-            for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;)
-                face.insert(face.end(), block, block + n);
-            if (std::ferror(file)) face.clear();
-            std::fclose(file);
-        }
-    }
-    return face;
-}
-
-std::map<std::tuple<bool, int, int>, TTF_Font*>& fontCache() {
-    static std::map<std::tuple<bool, int, int>, TTF_Font*> cache;
-    return cache;
-}
-
-TTF_Font* fontFor(bool display, int px, int outline) {
-    if (!TTF_WasInit()) {
-        debugLogOnce("font:noinit", "text is not drawn: the font renderer is not started");
-        return nullptr;
-    }
-    const auto key = std::make_tuple(display, px, outline);
-    auto it = fontCache().find(key);
-    if (it != fontCache().end()) return it->second;
-    TTF_Font* font = nullptr;
-    const std::string& path = fontPath(display);
-    if (path.empty()) {
-        debugLogOnce(std::string("font:missing:") + (display ? "display" : "text"),
-                     std::string("font ") + (display ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf") +
-                         " not found under assets/fonts; text in that face is not drawn");
-    } else {
-        const std::vector<char>& bytes = fontBytes(display);
-        SDL_RWops* stream = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        font = stream ? TTF_OpenFontRW(stream, 1, px) : TTF_OpenFont(path.c_str(), px);
-        if (!font)
-            debugLogOnce("font:open:" + path,
-                         "cannot open font " + path + ": " + std::string(TTF_GetError()));
-        else if (outline > 0)
-            TTF_SetFontOutline(font, outline);
-    }
-    // A failure is cached too, so a missing font is not searched again every frame.
-    fontCache()[key] = font;
-    return font;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (true) {
-        const size_t nl = text.find('\n', start);
-        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    return lines;
 }
 
 // --- pointers ---
@@ -480,8 +384,14 @@ void Image::draw(RenderContext& ctx) {
     if (fillMethod == FillMethod::Radial && m_fill < 1.0f) {
         SDL_Renderer* renderer = ctx.sdl();
         if (!renderer) return;
-        SDL_Texture* tex = sprite ? sprite->texture(renderer) : nullptr;
+        SDL_Rect at{0, 0, 1, 1};
+        SDL_Texture* tex = sprite ? sprite->texture(renderer, &at) : nullptr;
         if (sprite && !tex) return;
+        // Where the picture is in its texture (a sheet's part, or all of it).
+        int texW = 1, texH = 1;
+        if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+        const float uAt = static_cast<float>(at.x) / texW, uSpan = static_cast<float>(at.w) / texW;
+        const float vAt = static_cast<float>(at.y) / texH, vSpan = static_cast<float>(at.h) / texH;
         // A fan from the centre, from 12 o'clock; corners are added so the edge stays straight.
         const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, hw = r.w * 0.5f, hh = r.h * 0.5f;
         const float dir = fillFromEnd ? -1.0f : 1.0f;
@@ -503,7 +413,9 @@ void Image::draw(RenderContext& ctx) {
             if (flipX) u = 1 - u;
             if (flipY) v = 1 - v;
             // SDL refuses the whole fan for a coordinate a rounding step outside 0..1.
-            return SDL_Vertex{{p.x, p.y}, vc, {std::clamp(u, 0.0f, 1.0f), std::clamp(v, 0.0f, 1.0f)}};
+            return SDL_Vertex{{p.x, p.y}, vc,
+                              {tex ? uAt + std::clamp(u, 0.0f, 1.0f) * uSpan : std::clamp(u, 0.0f, 1.0f),
+                               tex ? vAt + std::clamp(v, 0.0f, 1.0f) * vSpan : std::clamp(v, 0.0f, 1.0f)}};
         };
         std::vector<SDL_Vertex> vertices{vertex({cx, cy})};
         for (float t : turns) vertices.push_back(vertex(boundary(t)));
@@ -551,16 +463,147 @@ void Image::draw(RenderContext& ctx) {
 
 // --- Text ---
 
+namespace {
+
+long long g_picturesMade = 0;
+// A string that changed this many times, each within kLiveGap draws of the last change, is a live one.
+constexpr int kLiveChanges = 3;
+constexpr long long kLiveGap = 30;
+
+}  // namespace
+
+long long Text::picturesMade() { return g_picturesMade; }
+
+int Text::outlinePixels(int px, float pxPerUnit) const {
+    if (outline.a == 0) return 0;
+    const float widthPx = outlineWidth > 0 ? outlineWidth * pxPerUnit : px * 0.06f;
+    return std::clamp(static_cast<int>(std::lround(widthPx)), 1, 64);
+}
+
+void Text::noteString() {
+    ++m_draws;
+    if (text == m_lastDrawn) return;
+    m_changes = m_draws - m_lastChange <= kLiveGap ? m_changes + 1 : 1;
+    m_lastChange = m_draws;
+    m_lastDrawn = text;
+    if (m_changes >= kLiveChanges) m_live = true;
+}
+
+namespace {
+
+/// The first and one past the last column where two pictures of the same size differ ({0, 0}: none).
+std::pair<int, int> changedColumns(const SDL_Surface* a, const SDL_Surface* b) {
+    int lo = a->w, hi = 0;
+    for (int y = 0; y < a->h; ++y) {
+        const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
+        const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+        for (int x = 0; x < lo; ++x)
+            if (ra[x] != rb[x]) {
+                lo = x;
+                break;
+            }
+        for (int x = a->w - 1; x >= hi; --x)
+            if (ra[x] != rb[x]) {
+                hi = x + 1;
+                break;
+            }
+    }
+    return lo < hi ? std::make_pair(lo, hi) : std::make_pair(0, 0);
+}
+
+bool sameSize(const SDL_Surface* a, const SDL_Surface* b) {
+    return (!a && !b) || (a && b && a->w == b->w && a->h == b->h);
+}
+
+}  // namespace
+
+void Text::dropLive() {
+    for (SDL_Surface* s : {m_liveLine.fill, m_liveLine.edge, m_liveCanvas})
+        if (s) SDL_FreeSurface(s);
+    m_liveLine = {};
+    m_liveCanvas = nullptr;
+}
+
+bool Text::drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidth) {
+    if (text.find('\n') != std::string::npos) return false;
+    FrameParts::Scope measured(FrameParts::Text);
+    const TextLook look{display, px, outlinePixels(px, pxPerUnit), {color.r, color.g, color.b, 255}, outline};
+    GlyphCache& cache = GlyphCache::of(look);
+    TextRaster::Line line;
+    if (!cache.layers(text, line)) return false;
+    const int w = line.fill->w + 2 * look.outlinePx, h = cache.skip() + 2 * look.outlinePx;
+    // Only the columns whose pictures changed are put together and sent again (a clock's last digits).
+    const bool kept = m_liveCanvas && m_texture && m_renderer == renderer &&
+                      SdlRenderContext::textureAlive(renderer, m_texGeneration) && m_liveLook == look &&
+                      m_texW == w && m_texH == h && sameSize(line.fill, m_liveLine.fill) &&
+                      sameSize(line.edge, m_liveLine.edge);
+    if (fitWidth > 0 && w > fitWidth) {
+        for (SDL_Surface* s : {line.fill, line.edge})
+            if (s) SDL_FreeSurface(s);
+        return false;
+    }
+    if (kept) {
+        const auto [f0, f1] = changedColumns(line.fill, m_liveLine.fill);
+        auto [x0, x1] = f1 > f0 ? std::make_pair(f0 + look.outlinePx, f1 + look.outlinePx) : std::make_pair(w, 0);
+        if (line.edge) {
+            const auto [e0, e1] = changedColumns(line.edge, m_liveLine.edge);
+            if (e1 > e0) {
+                x0 = std::min(x0, e0);
+                x1 = std::max(x1, e1);
+            }
+        }
+        for (SDL_Surface* s : {m_liveLine.fill, m_liveLine.edge})
+            if (s) SDL_FreeSurface(s);
+        m_liveLine = line;
+        if (x1 > x0) {
+            TextRaster::composeColumns(look, line, m_liveCanvas, x0, x1);
+            const SDL_Rect area{x0, 0, x1 - x0, h};
+            SDL_UpdateTexture(m_texture, &area, static_cast<Uint8*>(m_liveCanvas->pixels) + x0 * 4,
+                              m_liveCanvas->pitch);
+        }
+    } else {
+        dropTexture();
+        m_liveCanvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        m_liveLine = line;
+        m_liveLook = look;
+        if (!m_liveCanvas) {
+            dropLive();
+            return false;
+        }
+        TextRaster::composeColumns(look, line, m_liveCanvas, 0, w);
+        m_renderer = renderer;
+        m_texGeneration = SdlRenderContext::textureGeneration(renderer);
+        m_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!m_texture) {
+            dropLive();
+            return false;
+        }
+        SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
+        SDL_UpdateTexture(m_texture, nullptr, m_liveCanvas->pixels, m_liveCanvas->pitch);
+        m_texW = w;
+        m_texH = h;
+    }
+    m_cachedText = text;
+    m_cachedPx = px;
+    m_cachedFitWidth = fitWidth;
+    m_cachedDisplay = display;
+    m_cachedAlign = align;
+    m_cachedColor = color;
+    m_cachedOutline = outline;
+    m_cachedOutlineWidth = outlineWidth;
+    return true;
+}
+
 Text::~Text() { dropTexture(); }
 
 void Text::releaseFonts() {
-    if (TTF_WasInit())
-        for (auto& [key, font] : fontCache())
-            if (font) TTF_CloseFont(font);
-    fontCache().clear();
+    GlyphCache::releaseAll();
+    TextRaster::releaseFonts();
 }
 
 void Text::dropTexture() {
+    dropLive();
     if (m_texture && SdlRenderContext::textureAlive(m_renderer, m_texGeneration))
         SDL_DestroyTexture(m_texture);
     m_texture = nullptr;
@@ -590,55 +633,11 @@ void Text::rebuild(SDL_Renderer* renderer, int px, float pxPerUnit) {
     m_cachedColor = color;
     m_cachedOutline = outline;
     m_cachedOutlineWidth = outlineWidth;
-    TTF_Font* font = fontFor(display, px, 0);
-    if (!font) return;
-    const float widthPx = outlineWidth > 0 ? outlineWidth * pxPerUnit : px * 0.06f;
-    const int outlinePx = outline.a > 0 ? std::clamp(static_cast<int>(std::lround(widthPx)), 1, 64) : 0;
-    TTF_Font* outlineFont = outlinePx > 0 ? fontFor(display, px, outlinePx) : nullptr;
-
-    const SDL_Color fill{color.r, color.g, color.b, 255};
-    const SDL_Color edge{outline.r, outline.g, outline.b, outline.a};
-    struct Line {
-        SDL_Surface* fill = nullptr;
-        SDL_Surface* edge = nullptr;
-        int w = 0;
-    };
-    std::vector<Line> lines;
-    const int skip = std::max(TTF_FontLineSkip(font), 1);
-    int width = 0;
-    for (const std::string& s : splitLines(text)) {
-        Line line;
-        if (!s.empty()) {
-            line.fill = TTF_RenderUTF8_Blended(font, s.c_str(), fill);
-            if (outlineFont) line.edge = TTF_RenderUTF8_Blended(outlineFont, s.c_str(), edge);
-        }
-        line.w = (line.fill ? line.fill->w : 0) + 2 * outlinePx;
-        width = std::max(width, line.w);
-        lines.push_back(line);
-    }
-    const int height = skip * static_cast<int>(lines.size()) + 2 * outlinePx;
-    SDL_Surface* canvas =
-        width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    ++g_picturesMade;
+    const TextLook look{display, px, outlinePixels(px, pxPerUnit), {color.r, color.g, color.b, 255}, outline};
+    SDL_Surface* canvas = TextRaster::draw(look, text, align);
     if (canvas) {
-        SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, color.r, color.g, color.b, 0));
-        int y = 0;
-        for (const Line& line : lines) {
-            const int x = align == TextAlign::Left    ? 0
-                          : align == TextAlign::Right ? width - line.w
-                                                      : (width - line.w) / 2;
-            if (line.edge) {
-                SDL_SetSurfaceBlendMode(line.edge, SDL_BLENDMODE_NONE);
-                SDL_Rect at{x, y, line.edge->w, line.edge->h};
-                SDL_BlitSurface(line.edge, nullptr, canvas, &at);
-            }
-            if (line.fill) {
-                // Copied onto clear pixels, blended over an outline.
-                SDL_SetSurfaceBlendMode(line.fill, line.edge ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-                SDL_Rect at{x + outlinePx, y + outlinePx, line.fill->w, line.fill->h};
-                SDL_BlitSurface(line.fill, nullptr, canvas, &at);
-            }
-            y += skip;
-        }
+        const int width = canvas->w, height = canvas->h;
         m_texture = SDL_CreateTextureFromSurface(renderer, canvas);
         if (m_texture) {
             SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
@@ -650,10 +649,6 @@ void Text::rebuild(SDL_Renderer* renderer, int px, float pxPerUnit) {
                          "cannot make the text texture of '" + gameObject().name() + "': " + SDL_GetError());
         }
         SDL_FreeSurface(canvas);
-    }
-    for (Line& line : lines) {
-        if (line.fill) SDL_FreeSurface(line.fill);
-        if (line.edge) SDL_FreeSurface(line.edge);
     }
 }
 
@@ -670,7 +665,9 @@ void Text::draw(RenderContext& ctx) {
     if (!(pxf >= 1.0f)) return;
     const int px = std::min(static_cast<int>(std::lround(pxf)), 1024);
     const int fitWidth = shrinkToFit ? static_cast<int>(r.w) : 0;
-    if (!cacheMatches(renderer, px, fitWidth)) {
+    // A string that keeps changing (a clock, a counter) is laid out from its look's characters.
+    noteString();
+    if (!cacheMatches(renderer, px, fitWidth) && !(m_live && drawLive(renderer, px, pxPerUnit, fitWidth))) {
         rebuild(renderer, px, pxPerUnit);
         // Glyph widths do not scale exactly with the size (hinting), so step down until the line fits.
         int fitted = px;

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Render.h"
+#include "engine/TextRaster.h"
 
 namespace engine {
 
@@ -122,9 +123,8 @@ private:
     float m_fill = 1.0f;
 };
 
-enum class TextAlign { Left, Center, Right };
-
-/// A line (or lines, split on '\n') of text in its UIRect, rendered with SDL_ttf; textures cached per string.
+/// A line (or lines, split on '\n') of text in its UIRect, rendered with SDL_ttf; a texture kept per string
+/// (a string that keeps changing is put together from its characters' pictures into the same texture).
 class Text : public Drawable {
 public:
     std::string text;
@@ -140,10 +140,19 @@ public:
     /// Draws the text in its rectangle (vertically centred); draws nothing when the font is missing.
     void draw(RenderContext& ctx) override;
     ~Text() override;
-    /// Closes every cached font (before SDL_ttf shuts down); they reopen on the next draw.
+    /// Closes every cached font and character picture (before SDL_ttf shuts down); they are made again on
+    /// the next draw.
     static void releaseFonts();
+    /// How many whole-string pictures any Text has made in this process. A string that keeps changing
+    /// (changed on three draws, each within 30 draws of the last) is put together from its look's
+    /// characters instead, wherever that gives the same picture, so it stops making them.
+    static long long picturesMade();
 
 private:
+    int outlinePixels(int px, float pxPerUnit) const;
+    void noteString();
+    bool drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidth);
+    void dropLive();
     bool cacheMatches(SDL_Renderer* renderer, int px, int fitWidth) const;
     void rebuild(SDL_Renderer* renderer, int px, float pxPerUnit);
     void dropTexture();
@@ -160,6 +169,14 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     unsigned m_texGeneration = 0;
     int m_texW = 0, m_texH = 0;
+    std::string m_lastDrawn;  ///< the string of the last draw
+    long long m_draws = 0;
+    long long m_lastChange = 0;
+    int m_changes = 0;
+    bool m_live = false;  ///< put together from its characters (GlyphCache) where it can be
+    TextRaster::Line m_liveLine;           ///< the live string's SDL_ttf pictures, as last shown
+    SDL_Surface* m_liveCanvas = nullptr;  ///< the texture's pixels for it
+    TextLook m_liveLook;
 };
 
 /// A clickable control: click on release over the same button; press/release hooks for hold controls.

@@ -17,6 +17,7 @@
 #include "data/SceneNames.h"
 #include "data/SettingsStore.h"
 #include "data/StoredKeys.h"
+#include "engine/CacheCopyHold.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -226,6 +227,8 @@ void GameScene::build(World& world) {
     GameObject& gmObject = world.createObject("GameManager");
     gmObject.addComponent<engine::AudioSource>();
     auto& gm = gmObject.addComponent<GameManager>();
+    // What the fight makes is copied to the page's storage after it, not during its frames.
+    gmObject.addComponent<engine::CacheCopyHold>();
     const engine::Ref<GameManager> gmRef(gm);
     auto& keyboard = gmObject.addComponent<MatchKeyboard>();
     keyboard.gameManager = gmRef;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "content/raster/Blit.h"
+#include "engine/SpriteSheet.h"
 
 namespace content {
 
@@ -673,6 +674,8 @@ const PartSpriteSet& puppetPartSprites(const PuppetLook& look) {
         // A look's part is one picture for the process (the map above), so its name keys the content cache.
         (*slot)[i]->keepAs("puppet." + (*slot)[i]->name());
     }
+    // A fighter's parts are drawn one after another: one texture, one batch.
+    engine::SpriteSheet::share({slot->begin(), slot->end()});
     return *slot;
 }
 

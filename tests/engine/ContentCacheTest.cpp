@@ -17,11 +17,15 @@
 #include <SDL2/SDL.h>
 
 #include "engine/Audio.h"
+#include "engine/CacheCopyHold.h"
 #include "engine/ContentCache.h"
+#include "engine/DurableStorage.h"
+#include "engine/GameObject.h"
 #include "engine/Pcm.h"
 #include "engine/Pixmap.h"
 #include "engine/Render.h"
 #include "engine/SdlRenderContext.h"
+#include "engine/World.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -223,6 +227,36 @@ TEST_F(ContentCacheTest, AFolderThatCannotHoldTheCacheLeavesItOffAndAWriteLeftHa
     ContentCache::open(root + "/cache", "version 1");
     EXPECT_TRUE(ContentCache::on());
     EXPECT_FALSE(fs::exists(root + "/cache/ui.half-0123456789abcdef.bin.part7"));
+}
+
+TEST_F(ContentCacheTest, WhileAFightHoldsCopiesWhatItKeepsIsCopiedOnceAfterItOrWhenThePageHides) {
+    World world;
+    struct Case {
+        const char* name;
+        bool hideMidway;
+    };
+    for (const Case c : {Case{"the hold ends", false}, Case{"the page hides first", true}}) {
+        SCOPED_TRACE(c.name);
+        const long long before = DurableStorage::cacheCopiesAsked();
+        ContentCache::savePixmap("ui.free", picture(1), {0.5f, 0.5f});
+        EXPECT_EQ(DurableStorage::cacheCopiesAsked(), before + 1) << "no hold: copied soon";
+
+        auto& fight = world.createObject("fight");
+        fight.addComponent<CacheCopyHold>();
+        world.flushAwake();
+        DurableStorage::pageHidden();  // nothing held back yet
+        ContentCache::savePixmap("ui.held1", picture(2), {0.5f, 0.5f});
+        ContentCache::savePixmap("ui.held2", picture(3), {0.5f, 0.5f});
+        EXPECT_EQ(DurableStorage::cacheCopiesAsked(), before + 1) << "held";
+        if (c.hideMidway) {
+            DurableStorage::pageHidden();
+            EXPECT_EQ(DurableStorage::cacheCopiesAsked(), before + 2);
+        }
+        world.clear();  // the fight's scene goes
+        EXPECT_EQ(DurableStorage::cacheCopiesAsked(), before + 2) << "one copy for both, and only one";
+        ContentCache::savePixmap("ui.after", picture(4), {0.5f, 0.5f});
+        EXPECT_EQ(DurableStorage::cacheCopiesAsked(), before + 3);
+    }
 }
 
 TEST_F(ContentCacheTest, APictureMadeAtItsDrawnSizeShowsWhatTheRendererScaledAndIsReadBackAtThatSize) {

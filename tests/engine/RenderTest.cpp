@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Render.h"
 #include "engine/SdlRenderContext.h"
+#include "engine/SpriteSheet.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 
@@ -340,4 +341,114 @@ TEST_F(SoftwareRender, RadialFillSweepsClockwiseFromTwelveOrBackwardsFromTheEnd)
         EXPECT_EQ(isRed(at(130, 120)), c.bottomLeft);
         EXPECT_EQ(isRed(at(130, 60)), c.topLeft);
     }
+}
+
+TEST_F(SoftwareRender, AStringThatKeepsChangingIsDrawnFromItsCharactersWithTheSamePicture) {
+    auto& ui = world.createObject("Canvas");
+    ui.addComponent<Canvas>();  // 1/6 pixel per canvas unit
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    struct Case {
+        const char* name;
+        bool display;
+        Color color, outline;
+        TextAlign align;
+        const char* last;  // the string shown after the changing ones
+        bool pieces;       // drawn from characters (no new whole-string picture once it keeps changing)
+    };
+    const Case cases[] = {
+        {"a clock in the display face with an outline", true, {255, 255, 255, 255}, {20, 10, 30, 255},
+         TextAlign::Center, "1:07.39", true},
+        {"a counter in the text face, left", false, {250, 200, 40, 255}, {}, TextAlign::Left, "x 12", true},
+        {"see-through, right", true, {90, 200, 255, 128}, {0, 0, 0, 200}, TextAlign::Right, "0:58.06", true},
+        {"a kerned pair is drawn whole", true, {255, 255, 255, 255}, {}, TextAlign::Center, "AVAT", false},
+        {"two lines are drawn whole", false, {255, 255, 255, 255}, {}, TextAlign::Center, "1\n2", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto place = [&](const std::string& name) -> Text& {
+            auto& o = world.createObject(name, &ui);
+            auto& rect = o.addComponent<UIRect>();
+            rect.size = {1500, 400};
+            rect.anchoredPosition = {3.5f, -1.25f};  // off the pixel grid
+            auto& t = o.addComponent<Text>();
+            t.fontSize = 240;
+            t.display = c.display;
+            t.color = c.color;
+            t.outline = c.outline;
+            t.align = c.align;
+            return t;
+        };
+        Text& live = place("live" + std::to_string(n));
+        const long long before = Text::picturesMade();
+        for (int i = 0; i < 20; ++i) {
+            live.text = "0:" + std::to_string(10 + i) + "." + std::to_string(i % 10) + "5";
+            renderFrame();
+        }
+        const long long whileChanging = Text::picturesMade() - before;
+        live.text = c.last;
+        renderFrame();
+        const Pixmap shown = frame;
+        live.gameObject().setActive(false);
+        Text& whole = place("whole" + std::to_string(n++));
+        whole.text = c.last;
+        renderFrame();
+        EXPECT_EQ(shown.rgba, frame.rgba);
+        int lit = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) lit += at(x, y) != kBackground;
+        EXPECT_GT(lit, 100);
+        EXPECT_LE(whileChanging, 3);  // the first draws, before it shows it keeps changing
+        if (c.pieces) EXPECT_EQ(Text::picturesMade() - before, whileChanging + 1);  // the whole one only
+        whole.gameObject().setActive(false);
+    }
+    ctx.reset();
+    TTF_Quit();
+}
+
+TEST_F(SoftwareRender, PicturesOnASheetShareOneTextureAndLookAsTheyDoAlone) {
+    // Three pictures of different sizes with a gradient each, drawn turned, mirrored, scaled and sheared.
+    auto make = [](int w, int h, int seed) {
+        return Sprite::fromGenerator("part" + std::to_string(seed), [w, h, seed] {
+            Pixmap p(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    std::uint8_t* px = p.pixel(x, y);
+                    px[0] = static_cast<std::uint8_t>(x * 255 / w);
+                    px[1] = static_cast<std::uint8_t>(y * 255 / h);
+                    px[2] = static_cast<std::uint8_t>(seed * 70);
+                    px[3] = static_cast<std::uint8_t>(x == 0 || y == h - 1 ? 128 : 255);
+                }
+            return p;
+        }, 4.0f);
+    };
+    auto drawAll = [&](const std::vector<SpriteRef>& sprites) {
+        const Vec3 places[] = {{-3, 1, 0}, {0, -1, 0}, {3, 0.5f, 0}};
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            SpriteRenderer& r = spriteAt("s" + std::to_string(i), sprites[i], places[i]);
+            r.gameObject().setLocalRotation({0, 0, 25.0f * static_cast<float>(i)});
+            r.gameObject().setLocalScale({1.5f, i == 2 ? 0.7f : 1.5f, 1});
+            r.flipX = i == 1;
+            r.color = {255, 255, 255, i == 0 ? 200 : 255};
+        }
+        renderFrame();
+        const Pixmap shown = frame;
+        world.clear();
+        camera = &addCamera(world, {0, 0, -10});
+        camera->background = kBackground;
+        return shown;
+    };
+    const Pixmap alone = drawAll({make(9, 14, 1), make(20, 6, 2), make(5, 5, 3)});
+    const std::vector<SpriteRef> shared{make(9, 14, 1), make(20, 6, 2), make(5, 5, 3)};
+    SpriteSheet::share(shared);
+    const Pixmap onSheet = drawAll(shared);
+    EXPECT_EQ(alone.rgba, onSheet.rgba);
+    SDL_Rect a{}, b{};
+    SDL_Texture* first = shared[0]->texture(renderer, &a);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(shared[1]->texture(renderer, &b), first);
+    EXPECT_EQ(shared[2]->texture(renderer), first);
+    EXPECT_EQ(a.w, 9);
+    EXPECT_EQ(b.w, 20);
+    EXPECT_FALSE(a.x == b.x && a.y == b.y);
 }

@@ -1,0 +1,169 @@
+#include "engine/GlyphCache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+namespace engine {
+
+namespace {
+
+std::vector<std::unique_ptr<GlyphCache>>& caches() {
+    static std::vector<std::unique_ptr<GlyphCache>> all;
+    return all;
+}
+
+/// SDL_ttf built with HarfBuzz (only then does it take a direction) may carry kerning's fractions along a
+/// line; without it every glyph sits a whole number of pixels from the one before, by that pair alone.
+bool layoutCarriesFractions(TTF_Font* font) { return TTF_SetFontDirection(font, TTF_DIRECTION_LTR) == 0; }
+
+/// ORs `from` into `to` at column `x` (both 32-bit, the same height), as SDL_ttf combines a line's glyphs:
+/// the colour is the same everywhere, the coverages are OR-ed.
+void orInto(SDL_Surface* to, const SDL_Surface* from, int x) {
+    const int w = std::min(from->w, to->w - x);
+    for (int y = 0; y < from->h; ++y) {
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) + y * from->pitch);
+        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + y * to->pitch) + x;
+        for (int i = 0; i < w; ++i) dst[i] |= src[i];
+    }
+}
+
+/// A clear surface of SDL_ttf's kind for a line `w` wide, coloured like `like`'s clear pixels.
+SDL_Surface* blankLike(const SDL_Surface* like, int w) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, like->h, 32, like->format->format);
+    if (!s) return nullptr;
+    const Uint32 clear = *static_cast<const Uint32*>(like->pixels) & ~like->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        std::fill(row, row + w, clear);
+    }
+    return s;
+}
+
+bool samePixels(const SDL_Surface* a, const SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                        static_cast<const Uint8*>(b->pixels) + y * b->pitch, static_cast<size_t>(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+GlyphCache& GlyphCache::of(const TextLook& look) {
+    for (const auto& c : caches())
+        if (c->m_look == look) return *c;
+    caches().push_back(std::unique_ptr<GlyphCache>(new GlyphCache(look)));
+    return *caches().back();
+}
+
+void GlyphCache::releaseAll() { caches().clear(); }
+
+GlyphCache::GlyphCache(const TextLook& look) : m_look(look) {
+    m_fill.font = TextRaster::font(look.display, look.px, 0);
+    m_fill.color = {look.fill.r, look.fill.g, look.fill.b, 255};
+    if (look.outlinePx > 0) m_edge.font = TextRaster::font(look.display, look.px, look.outlinePx);
+    m_edge.color = {look.edge.r, look.edge.g, look.edge.b, look.edge.a};
+    if (m_fill.font) m_skip = std::max(TTF_FontLineSkip(m_fill.font), 1);
+}
+
+GlyphCache::~GlyphCache() {
+    for (Layer* layer : {&m_fill, &m_edge})
+        for (auto& [c, s] : layer->glyphs)
+            if (s) SDL_FreeSurface(s);
+}
+
+SDL_Surface* GlyphCache::glyph(Layer& layer, char c) {
+    auto [it, added] = layer.glyphs.try_emplace(c, nullptr);
+    if (added) {
+        const char s[2] = {c, 0};
+        SDL_Surface* g = TTF_RenderUTF8_Blended(layer.font, s, layer.color);
+        if (g && (g->format->BytesPerPixel != 4 || g->w <= 0)) {
+            SDL_FreeSurface(g);
+            g = nullptr;
+        }
+        it->second = g;
+    }
+    return it->second;
+}
+
+int GlyphCache::offset(Layer& layer, char a, char b) {
+    const auto key = std::make_pair(a, b);
+    if (auto it = layer.at.find(key); it != layer.at.end()) return it->second;
+    int& result = layer.at[key];
+    result = -1;
+    SDL_Surface* A = glyph(layer, a);
+    SDL_Surface* B = glyph(layer, b);
+    if (!A || !B || A->h != B->h) return result;
+    const char s[3] = {a, b, 0};
+    SDL_Surface* pair = TTF_RenderUTF8_Blended(layer.font, s, layer.color);
+    if (!pair) return result;
+    const int d = pair->w - B->w;
+    bool same = pair->h == A->h && d > 0 && A->w <= pair->w && pair->format->format == A->format->format;
+    if (same && layoutCarriesFractions(layer.font)) {
+        int advance = 0;
+        same = TTF_GlyphMetrics32(layer.font, static_cast<Uint32>(a), nullptr, nullptr, nullptr, nullptr, &advance) == 0 &&
+               advance == d;
+    }
+    if (same) {
+        SDL_Surface* laid = blankLike(A, pair->w);
+        if (laid) {
+            orInto(laid, A, 0);
+            orInto(laid, B, d);
+            same = samePixels(laid, pair);
+            SDL_FreeSurface(laid);
+        } else {
+            same = false;
+        }
+    }
+    SDL_FreeSurface(pair);
+    if (same) result = d;
+    return result;
+}
+
+SDL_Surface* GlyphCache::line(Layer& layer, const std::string& text) {
+    std::vector<int> xs;
+    int x = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!glyph(layer, text[i])) return nullptr;
+        xs.push_back(x);
+        if (i + 1 < text.size()) {
+            const int d = offset(layer, text[i], text[i + 1]);
+            if (d < 0) return nullptr;
+            x += d;
+        }
+    }
+    SDL_Surface* first = layer.glyphs.at(text[0]);
+    SDL_Surface* out = blankLike(first, x + layer.glyphs.at(text.back())->w);
+    if (!out) return nullptr;
+    for (size_t i = 0; i < text.size(); ++i) orInto(out, layer.glyphs.at(text[i]), xs[i]);
+    return out;
+}
+
+bool GlyphCache::layers(const std::string& text, TextRaster::Line& out) {
+    out = {};
+    if (!m_fill.font || text.empty()) return false;
+    for (char c : text)
+        if (c < 0x20 || c > 0x7e) return false;
+    out.fill = line(m_fill, text);
+    if (!out.fill) return false;
+    // The whole line's measure agrees (SDL_ttf lays the line out the same way).
+    int measured = 0;
+    bool usable = TTF_SizeUTF8(m_fill.font, text.c_str(), &measured, nullptr) == 0 && measured == out.fill->w;
+    if (usable && m_edge.font) {
+        out.edge = line(m_edge, text);
+        usable = out.edge != nullptr;
+    }
+    if (!usable) {
+        for (SDL_Surface* s : {out.fill, out.edge})
+            if (s) SDL_FreeSurface(s);
+        out = {};
+    }
+    return usable;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <SDL2/SDL_pixels.h>
+
+#include "engine/TextRaster.h"
+
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+/// One look's characters as SDL_ttf draws each alone (fill and outline), so a line whose string changes
+/// every frame (a clock, a counter) is put together from them instead of being drawn again: the pictures
+/// laid side by side with their coverage combined as SDL_ttf combines it (TextRaster then finishes the
+/// line). Each neighbouring pair's place is checked once against SDL_ttf's own picture of the
+/// pair; a string with a pair that does not match is left to TextRaster. The picture is the very same.
+class GlyphCache {
+public:
+    /// The cache of that look, made on first use.
+    static GlyphCache& of(const TextLook& look);
+    /// Forgets every cache (before the fonts close).
+    static void releaseAll();
+    /// SDL_ttf's fill and outline pictures of a one-line string of printable ASCII (the outline null
+    /// without one), owned by the caller; false when this string must be drawn by TextRaster.
+    bool layers(const std::string& text, TextRaster::Line& out);
+    /// The pixels between lines (TextRaster's `skip`).
+    int skip() const { return m_skip; }
+    ~GlyphCache();
+    GlyphCache(const GlyphCache&) = delete;
+    GlyphCache& operator=(const GlyphCache&) = delete;
+
+private:
+    explicit GlyphCache(const TextLook& look);
+    /// One of the line's two pictures (the fill, or the outline).
+    struct Layer {
+        TTF_Font* font = nullptr;
+        SDL_Color color{};
+        std::map<char, SDL_Surface*> glyphs;     // null: not drawn alone
+        std::map<std::pair<char, char>, int> at;  // where b's picture starts from a's; -1: not like this
+    };
+    SDL_Surface* glyph(Layer& layer, char c);
+    int offset(Layer& layer, char a, char b);
+    SDL_Surface* line(Layer& layer, const std::string& text);
+
+    TextLook m_look;
+    Layer m_fill, m_edge;
+    int m_skip = 1;
+};
+
+}  // namespace engine
