@@ -101,10 +101,10 @@ std::unique_ptr<Waiting> g_waiting;
 /// frame; RGBA elsewhere.
 Uint32 copyFormat(SDL_Renderer* renderer) {
     SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
-    const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : SDL_PIXELFORMAT_UNKNOWN;
+    const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
     const bool bgra = SDL_BYTEORDER == SDL_LIL_ENDIAN &&
                       (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888);
-    return bgra ? format : SDL_PIXELFORMAT_RGBA32;
+    return bgra ? format : Uint32{SDL_PIXELFORMAT_RGBA32};
 }
 
 /// The content cache's key for a movie file's first picture as a screen of sw x sh shows it, in that texture
@@ -281,7 +281,7 @@ void Movie::preload(const std::string& file) {
         const bool keep = engine && !engine->headless();
         const int sw = keep ? engine->screenWidth() : 0;
         const int sh = keep ? engine->screenHeight() : 0;
-        const Uint32 format = keep ? copyFormat(engine->sdlRenderer()) : SDL_PIXELFORMAT_RGBA32;
+        const Uint32 format = keep ? copyFormat(engine->sdlRenderer()) : Uint32{SDL_PIXELFORMAT_RGBA32};
         const std::string key = stillKey(path, sw, sh, format);
         if (keep && sw > 0 && sh > 0) preloaded->still = readStill(engine->sdlRenderer(), key, sw, sh, format);
         // A still read back needs no keeping again.

@@ -584,15 +584,19 @@ bool Text::drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidt
         m_texW = w;
         m_texH = h;
     }
+    rememberLook(px);
+    m_cachedFitWidth = fitWidth;
+    return true;
+}
+
+void Text::rememberLook(int px) {
     m_cachedText = text;
     m_cachedPx = px;
-    m_cachedFitWidth = fitWidth;
     m_cachedDisplay = display;
     m_cachedAlign = align;
     m_cachedColor = color;
     m_cachedOutline = outline;
     m_cachedOutlineWidth = outlineWidth;
-    return true;
 }
 
 Text::~Text() { dropTexture(); }
@@ -626,13 +630,7 @@ void Text::rebuild(SDL_Renderer* renderer, int px, float pxPerUnit) {
     dropTexture();
     m_renderer = renderer;
     m_texGeneration = SdlRenderContext::textureGeneration(renderer);
-    m_cachedText = text;
-    m_cachedPx = px;
-    m_cachedDisplay = display;
-    m_cachedAlign = align;
-    m_cachedColor = color;
-    m_cachedOutline = outline;
-    m_cachedOutlineWidth = outlineWidth;
+    rememberLook(px);
     ++g_picturesMade;
     const TextLook look{display, px, outlinePixels(px, pxPerUnit), {color.r, color.g, color.b, 255}, outline};
     SDL_Surface* canvas = TextRaster::draw(look, text, align);

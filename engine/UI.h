@@ -155,6 +155,8 @@ private:
     void dropLive();
     bool cacheMatches(SDL_Renderer* renderer, int px, int fitWidth) const;
     void rebuild(SDL_Renderer* renderer, int px, float pxPerUnit);
+    /// Keeps what the texture is being made for (all but the fitted width), for cacheMatches.
+    void rememberLook(int px);
     void dropTexture();
 
     std::string m_cachedText;

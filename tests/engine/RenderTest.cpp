@@ -399,7 +399,9 @@ TEST_F(SoftwareRender, AStringThatKeepsChangingIsDrawnFromItsCharactersWithTheSa
             for (int x = 0; x < kW; ++x) lit += at(x, y) != kBackground;
         EXPECT_GT(lit, 100);
         EXPECT_LE(whileChanging, 3);  // the first draws, before it shows it keeps changing
-        if (c.pieces) EXPECT_EQ(Text::picturesMade() - before, whileChanging + 1);  // the whole one only
+        if (c.pieces) {
+            EXPECT_EQ(Text::picturesMade() - before, whileChanging + 1);  // the whole one only
+        }
         whole.gameObject().setActive(false);
     }
     ctx.reset();
@@ -429,7 +431,7 @@ TEST_F(SoftwareRender, PicturesOnASheetShareOneTextureAndLookAsTheyDoAlone) {
             r.gameObject().setLocalRotation({0, 0, 25.0f * static_cast<float>(i)});
             r.gameObject().setLocalScale({1.5f, i == 2 ? 0.7f : 1.5f, 1});
             r.flipX = i == 1;
-            r.color = {255, 255, 255, i == 0 ? 200 : 255};
+            r.color = {255, 255, 255, static_cast<std::uint8_t>(i == 0 ? 200 : 255)};
         }
         renderFrame();
         const Pixmap shown = frame;
