@@ -76,7 +76,7 @@ using Manager = ControlsLayoutManager;
 
 // One row of the card: what it sets, "-", the slider, "+" and the value, each named after its handler or
 // field.
-struct RowSpec {
+struct RowControls {
     const char* caption;
     const char* slider;
     const char* value;
@@ -93,9 +93,9 @@ struct Row {
     engine::Text* value = nullptr;
 };
 
-Row editorRow(World& world, GameObject& card, float y, const RowSpec& spec, engine::Ref<Manager> ref) {
+Row editorRow(World& world, GameObject& card, float y, const RowControls& controls, engine::Ref<Manager> ref) {
     Row row;
-    const auto slide = [ref, h = spec.slideHandler](float v) {
+    const auto slide = [ref, h = controls.slideHandler](float v) {
         if (Manager* m = ref.get()) (m->*h)(v);
     };
     // A slider is stored when it is let go, not at every step of the finger.
@@ -103,15 +103,15 @@ Row editorRow(World& world, GameObject& card, float y, const RowSpec& spec, engi
         if (Manager* m = ref.get()) m->store();
     };
     // Columns from the card's left rim: caption, "-", slider, "+", value; the card's buttons take the right.
-    ui::leftLabel(world, std::string(spec.slider) + "Caption", card, at({0.5f, 0.5f}, {-500, y}, {190, 110}),
-                  spec.caption, 40, true);
-    textButton(world, spec.less, card, at({0.5f, 0.5f}, {-330, y}, {132, 132}), "-", false,
-               ui::call(ref, spec.lessHandler));
-    row.slider = &ui::slider(world, spec.slider, card, at({0.5f, 0.5f}, {-80, y}, {340, 132}), spec.min,
-                             spec.max, spec.min, slide, commit);
-    textButton(world, spec.more, card, at({0.5f, 0.5f}, {170, y}, {132, 132}), "+", false,
-               ui::call(ref, spec.moreHandler));
-    row.value = &ui::textOf(label(world, spec.value, card, at({0.5f, 0.5f}, {300, y}, {120, 110}), "", 40, true));
+    ui::leftLabel(world, std::string(controls.slider) + "Caption", card, at({0.5f, 0.5f}, {-500, y}, {190, 110}),
+                  controls.caption, 40, true);
+    textButton(world, controls.less, card, at({0.5f, 0.5f}, {-330, y}, {132, 132}), "-", false,
+               ui::call(ref, controls.lessHandler));
+    row.slider = &ui::slider(world, controls.slider, card, at({0.5f, 0.5f}, {-80, y}, {340, 132}), controls.min,
+                             controls.max, controls.min, slide, commit);
+    textButton(world, controls.more, card, at({0.5f, 0.5f}, {170, y}, {132, 132}), "+", false,
+               ui::call(ref, controls.moreHandler));
+    row.value = &ui::textOf(label(world, controls.value, card, at({0.5f, 0.5f}, {300, y}, {120, 110}), "", 40, true));
     return row;
 }
 

@@ -23,24 +23,12 @@
 #include "replay/ReplayArchive.h"
 #include "replay/ReplayRecorder.h"
 #include "replay/Resimulation.h"
-#include "tests/support/MatchFixture.h"
+#include "tests/support/RecordedMatchFixture.h"
 
 namespace {
 
-/// The fight scene with the autoplay bot and the game's recorder, as a run with --autoplay has them.
-class ReplayPlaybackTest : public MatchFixture {
+class ReplayPlaybackTest : public RecordedMatchFixture {
 protected:
-    void SetUp() override {
-        MatchFixture::SetUp();
-        enableAutoplay(*engine);
-        PlayerBot::attractMode = false;
-        recorder = std::make_unique<replay::ReplayRecorder>(*engine);
-    }
-    void TearDown() override {
-        recorder.reset();
-        PlayerBot::attractMode = true;
-        MatchFixture::TearDown();
-    }
 
     /// Plays one fight to its end after `menuFrames` frames of the menu (a fight starts at any time and
     /// in any phase of the physics steps): `step(frame)` gives each frame's length, `input(frame)` may add
@@ -76,8 +64,6 @@ protected:
         }
         return out;
     }
-
-    std::unique_ptr<replay::ReplayRecorder> recorder;
 };
 
 struct InputCase {

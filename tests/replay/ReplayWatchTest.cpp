@@ -24,7 +24,7 @@
 #include "replay/ReplayRecorder.h"
 #include "replay/ReplayWatch.h"
 #include "tests/arcade/FakeServicesClient.h"
-#include "tests/support/MatchFixture.h"
+#include "tests/support/RecordedMatchFixture.h"
 
 namespace {
 
@@ -34,20 +34,12 @@ std::string endFields(const std::string& line) {
     return at == std::string::npos ? std::string() : line.substr(at);
 }
 
-class ReplayWatchTest : public MatchFixture {
+class ReplayWatchTest : public RecordedMatchFixture {
 protected:
-    void SetUp() override {
-        MatchFixture::SetUp();
-        enableAutoplay(*engine);
-        PlayerBot::attractMode = false;
-        recorder = std::make_unique<replay::ReplayRecorder>(*engine);
-    }
     void TearDown() override {
         replay::stopWatching();
-        recorder.reset();
         GameServicesClient::setPlatform(nullptr);
-        PlayerBot::attractMode = true;
-        MatchFixture::TearDown();
+        RecordedMatchFixture::TearDown();
     }
 
     /// The bot's arcade fight to its end panel; returns its end event's fields.
@@ -90,8 +82,6 @@ protected:
         const bool pushed = knob && knob->getComponent<engine::UIRect>()->anchoredPosition.x != 0.0f;
         return pressed || pushed;
     }
-
-    std::unique_ptr<replay::ReplayRecorder> recorder;
 };
 
 TEST_F(ReplayWatchTest, TheEndPanelsWatchPlaysTheFightJustEndedAndLeadsToTheLadder) {
