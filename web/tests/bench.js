@@ -72,8 +72,16 @@ async function firstFrame(b, url) {
   return { firstFrameMs: Math.round(at), bytesBeforeFirstFrame: before, stillComing: coming, t0 };
 }
 
-async function blankPage(blank, slow) {
+// Every figure is taken on the phone the game is made for: 914x411 CSS px at 2.625 device pixels each (the
+// canvas is 2400x1080), mobile, touch only.
+async function onPhone() {
   const b = await Browser.launch({ width: W, height: H });
+  await b.phone();
+  return b;
+}
+
+async function blankPage(blank, slow) {
+  const b = await onPhone();
   try {
     await profile(b, slow);
     const { t0, ...first } = await firstFrame(b, blank);
@@ -84,7 +92,7 @@ async function blankPage(blank, slow) {
 }
 
 async function startUp(base, slow) {
-  const b = await Browser.launch({ width: W, height: H });
+  const b = await onPhone();
   try {
     await profile(b, slow);
     const { t0, ...first } = await firstFrame(b, `${base}?trace=console`);
@@ -102,7 +110,7 @@ async function startUp(base, slow) {
 }
 
 async function fight(base, rate, seconds) {
-  const b = await Browser.launch({ width: W, height: H });
+  const b = await onPhone();
   try {
     await b.open(`${base}?scene=GameScene&seed=7&autoplay`);
     await b.until('the first frame', () => b.eval('zanfray.firstFrameAt > 0'), 60000);
