@@ -1,8 +1,8 @@
 #include "engine/DetMath.h"
 
-#include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 // Every step below is one IEEE operation on doubles or floats (no x87 excess precision, no fused
 // multiply-add: the build passes -ffp-contract=off), so its result is the same everywhere.
@@ -12,11 +12,23 @@ namespace engine {
 
 namespace {
 
-std::uint32_t bitsOf(float v) { return std::bit_cast<std::uint32_t>(v); }
+std::uint32_t bitsOf(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
 
-float floatOf(std::uint32_t u) { return std::bit_cast<float>(u); }
+float floatOf(std::uint32_t u) {
+    float v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
 
-double doubleOf(std::uint64_t u) { return std::bit_cast<double>(u); }
+double doubleOf(std::uint64_t u) {
+    double v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
 
 // 2^n for n in the double's normal range, built from its bits.
 double pow2(int n) { return doubleOf(static_cast<std::uint64_t>(1023 + n) << 52); }

@@ -1,6 +1,5 @@
 #include "replay/Replay.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -171,9 +170,17 @@ void writeEvent(Writer& w, const InputEvent& e) {
 
 bool finite(float v) { return std::isfinite(v); }
 
-std::uint64_t doubleBits(double d) { return std::bit_cast<std::uint64_t>(d); }
+std::uint64_t doubleBits(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
 
-double doubleFromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+double doubleFromBits(std::uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
 
 InputEvent readEvent(Reader& r, std::size_t names) {
     InputEvent e;
