@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <SDL2/SDL_pixels.h>
 
@@ -28,6 +29,12 @@ public:
     /// SDL_ttf's fill and outline pictures of a one-line string of printable ASCII (the outline null
     /// without one), owned by the caller; false when this string must be drawn by TextRaster.
     bool layers(const std::string& text, TextRaster::Line& out);
+    /// Makes `line`, the layers of `from` as layers() made them, the layers of `to` (the same length and
+    /// width), drawing again only the columns from the first character that differs on; the pictures come
+    /// out as layers() would make them. `fillColumn` and `edgeColumn` get the first column redrawn in each
+    /// layer. False, with `line` untouched, when `to` is laid out otherwise or must go to TextRaster.
+    bool relayer(const std::string& from, const std::string& to, TextRaster::Line& line, int& fillColumn,
+                 int& edgeColumn);
     /// The pixels between lines (TextRaster's `skip`).
     int skip() const { return m_skip; }
     ~GlyphCache();
@@ -46,6 +53,10 @@ private:
     SDL_Surface* glyph(Layer& layer, char c);
     int offset(Layer& layer, char a, char b);
     SDL_Surface* line(Layer& layer, const std::string& text);
+    /// Where each character's picture starts in the layer's line; false when a pair is not laid alike.
+    bool positions(Layer& layer, const std::string& text, std::vector<int>& xs);
+    /// Draws again the columns from `column` on of `surface`, the layer's line of `text` at `xs`.
+    void redraw(Layer& layer, const std::string& text, const std::vector<int>& xs, SDL_Surface* surface, int column);
 
     TextLook m_look;
     Layer m_fill, m_edge;
