@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,11 +44,15 @@ public:
 private:
     explicit GlyphCache(const TextLook& look);
     /// One of the line's two pictures (the fill, or the outline).
+    /// Printable ASCII, the characters a line of pieces may hold.
+    static constexpr int kFirst = 0x20, kCount = 0x7f - 0x20;
     struct Layer {
         TTF_Font* font = nullptr;
         SDL_Color color{};
-        std::map<char, SDL_Surface*> glyphs;     // null: not drawn alone
-        std::map<std::pair<char, char>, int> at;  // where b's picture starts from a's; -1: not like this
+        std::array<SDL_Surface*, kCount> glyphs{};  // null: not drawn alone (or not yet)
+        std::array<bool, kCount> drawn{};
+        std::vector<int> at = std::vector<int>(kCount * kCount, -2);  // where b's picture starts from a's;
+                                                                        // -1: not like this, -2: not checked
     };
     SDL_Surface* glyph(Layer& layer, char c);
     int offset(Layer& layer, char a, char b);
