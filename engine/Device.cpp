@@ -84,8 +84,12 @@ void Device::vibrate() {
     Trace::event("vibrate");
     Input::rumble(kVibrateStrength, kVibrateMilliseconds);
 #ifdef __EMSCRIPTEN__
-    // A phone's own motor; browsers without it (or that refuse it before a tap) ignore the call.
-    EM_ASM({ if (navigator.vibrate) try { navigator.vibrate($0); } catch (e) {} }, kVibrateMilliseconds);
+    // A phone's own motor; browsers without it ignore the call. Before the page's first tap a browser
+    // refuses it, and says so on its console each time: it is not asked then.
+    EM_ASM({
+        const ua = navigator.userActivation;
+        if (navigator.vibrate && !(ua && !ua.hasBeenActive)) try { navigator.vibrate($0); } catch (e) {}
+    }, kVibrateMilliseconds);
 #endif
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/fighters/Puppet.h"
 #include "engine/Affine.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -34,12 +35,14 @@ public:
 
     /// Places the children now.
     void follow();
+    /// The frame of the pose placed last, when it is `look`'s in pose `poseVersion` of its animator (0:
+    /// none), else null: a drawing of the same pose takes it instead of working it out again.
+    const content::PuppetFrame* placedFrame(const content::PuppetLook* look, unsigned long long poseVersion) const;
 
 private:
     engine::Animator* m_animator = nullptr;
     // The attach points of the last pose placed: a physics step and the frame's update see the same pose.
     const content::PuppetLook* m_placedLook = nullptr;
     unsigned long long m_placedPose = 0;
-    engine::Vec2 m_fist, m_foot, m_hand;
-    engine::Affine2 m_grip;
+    content::PuppetFrame m_frame;
 };

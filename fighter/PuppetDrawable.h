@@ -6,6 +6,7 @@
 namespace engine {
 class Animator;
 }
+class PoseFollower;
 
 /// Draws fighter `index`'s puppet parts in the animator's current pose, at its object's world transform
 /// (mirroring included). The part pictures are made once per fighter, by the load that shows it.
@@ -20,6 +21,7 @@ public:
 
 private:
     engine::Animator* m_animator = nullptr;
+    const PoseFollower* m_follower = nullptr;  // works the same pose out for the fight, when there is one
     // The parts of the last pose drawn, kept while the animator's pose and the fighter stay the same.
     content::PuppetFrame m_frame;
     int m_framedIndex = -1;

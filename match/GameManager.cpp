@@ -2,6 +2,7 @@
 #include "match/GameManager.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 
@@ -72,6 +73,21 @@ int GameManager::getFightNumber(int player) const {
 std::string GameManager::clockText(float seconds) {
     const int minutes = static_cast<int>(seconds) / 60;
     const float rest = engine::DetMath::fmod(seconds, 60.0f);
+    // Written every frame, without printf: the hundredths are rounded as its "%.2f" rounds them (to the
+    // nearest, a tie to the even one), from the float's exact value m * 2^(e - 24).
+    int e = 0;
+    const float m = std::frexp(rest, &e);
+    const int shift = 24 - e;
+    if (!std::signbit(rest) && rest < 60.0f && shift >= 18 && shift < 62) {
+        const std::uint64_t scaled = static_cast<std::uint64_t>(std::ldexp(m, 24)) * 100u;
+        std::uint64_t cents = scaled >> shift;
+        const std::uint64_t left = scaled - (cents << shift), half = std::uint64_t{1} << (shift - 1);
+        if (left > half || (left == half && (cents & 1u))) ++cents;
+        std::string text = std::to_string(minutes) + ':' + std::to_string(cents / 100) + '.';
+        text += static_cast<char>('0' + cents % 100 / 10);
+        text += static_cast<char>('0' + cents % 10);
+        return text;
+    }
     char text[48];
     std::snprintf(text, sizeof text, "%d:%.2f", minutes, static_cast<double>(rest));
     return text;

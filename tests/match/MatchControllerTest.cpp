@@ -1,8 +1,13 @@
 // The match controller: start-up order and wiring, the end of the match, the arcade result and the clock.
+#include <cmath>
+#include <cstdio>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/DetMath.h"
 #include "engine/GameObject.h"
 #include "engine/Render.h"
 #include "engine/UI.h"
@@ -192,6 +197,29 @@ TEST_F(MatchControllerTest, ClockTextHasMinutesAndUnpaddedSecondsWithTwoDecimals
         {59.5f, "0:59.50"}, {61.0f, "1:1.00"}, {3599.25f, "59:59.25"}, {3600.0f, "60:0.00"},
     };
     for (const auto& [secondsIn, text] : cases) EXPECT_EQ(GameManager::clockText(secondsIn), text) << secondsIn;
+}
+
+TEST_F(MatchControllerTest, ClockTextRoundsItsHundredthsAsPrintfDoes) {
+    // Every float next to each hundredth and each half hundredth of the first two minutes (where a tie or
+    // a near tie decides the last digit), and a sweep between them, against printf's own "%.2f".
+    const auto printed = [](float seconds) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%d:%.2f", static_cast<int>(seconds) / 60,
+                      static_cast<double>(engine::DetMath::fmod(seconds, 60.0f)));
+        return std::string(text);
+    };
+    std::vector<float> values{0.0f, -0.0f, 1e-30f, 59.999996f, 3600.0f, 5999.995f};
+    for (int k = 0; k <= 24000; ++k) {
+        float v = static_cast<float>(k) / 200.0f;
+        for (int i = 0; i < 3; ++i) v = std::nextafter(v, 0.0f);
+        for (int i = 0; i < 7; ++i, v = std::nextafter(v, 1e9f)) values.push_back(v);
+    }
+    for (float v = 0.0f; v < 600.0f; v += 0.0007f) values.push_back(v);
+    int wrong = 0;
+    for (float v : values)
+        if (GameManager::clockText(v) != printed(v) && ++wrong <= 5)
+            ADD_FAILURE() << v << ": " << GameManager::clockText(v) << " against " << printed(v);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(MatchControllerTest, ClockCountsFightingTimeOnlyAndStopsAtTheEnd) {
