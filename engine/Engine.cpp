@@ -77,6 +77,11 @@ bool Engine::init() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+#ifdef __EMSCRIPTEN__
+    // A page's events all arrive between frames, so a frame's event loop needs no end marker: without it
+    // SDL does not queue one (and read the clock for it) every frame.
+    SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
+#endif
     Uint32 systems = SDL_INIT_EVENTS;
     // Controllers start after the first frame is on the screen (present()): none is needed before it.
     if (!m_config.headless) systems |= SDL_INIT_VIDEO | SDL_INIT_AUDIO;
