@@ -529,10 +529,28 @@ bool Text::drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidt
     FrameParts::Scope measured(FrameParts::Text);
     const TextLook look{display, px, outlinePixels(px, pxPerUnit), {color.r, color.g, color.b, 255}, outline};
     GlyphCache& cache = GlyphCache::of(look);
+    // Laid out as the last picture: only the columns from the first character that changed on are put
+    // together and sent again (a clock's last digits).
+    if (m_liveCanvas && m_texture && m_renderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration) &&
+        m_liveLook == look && !(fitWidth > 0 && m_texW > fitWidth)) {
+        int fillColumn = 0, edgeColumn = 0;
+        if (cache.relayer(m_cachedText, text, m_liveLine, fillColumn, edgeColumn)) {
+            const int x0 = std::min(fillColumn + look.outlinePx, edgeColumn);
+            if (x0 < m_texW) {
+                TextRaster::composeColumns(look, m_liveLine, m_liveCanvas, x0, m_texW);
+                const SDL_Rect area{x0, 0, m_texW - x0, m_texH};
+                SDL_UpdateTexture(m_texture, &area, static_cast<Uint8*>(m_liveCanvas->pixels) + x0 * 4,
+                                  m_liveCanvas->pitch);
+            }
+            rememberLook(px);
+            m_cachedFitWidth = fitWidth;
+            return true;
+        }
+    }
     TextRaster::Line line;
     if (!cache.layers(text, line)) return false;
     const int w = line.fill->w + 2 * look.outlinePx, h = cache.skip() + 2 * look.outlinePx;
-    // Only the columns whose pictures changed are put together and sent again (a clock's last digits).
+    // Only the columns whose pictures changed are put together and sent again.
     const bool kept = m_liveCanvas && m_texture && m_renderer == renderer &&
                       SdlRenderContext::textureAlive(renderer, m_texGeneration) && m_liveLook == look &&
                       m_texW == w && m_texH == h && sameSize(line.fill, m_liveLine.fill) &&
@@ -616,13 +634,17 @@ void Text::dropTexture() {
     m_texW = m_texH = 0;
 }
 
+bool Text::lookMatches(SDL_Renderer* renderer) const {
+    return m_renderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration) &&
+           m_cachedText == text && m_cachedDisplay == display && m_cachedAlign == align &&
+           m_cachedColor.r == color.r && m_cachedColor.g == color.g && m_cachedColor.b == color.b &&
+           m_cachedOutline == outline && m_cachedOutlineWidth == outlineWidth;
+}
+
 bool Text::cacheMatches(SDL_Renderer* renderer, int px, int fitWidth) const {
     // A build that produced no texture (no font, too large) is cached as well, so it is not retried each
     // frame.
-    return m_renderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration) &&
-           m_cachedText == text && m_cachedPx == px && m_cachedFitWidth == fitWidth && m_cachedDisplay == display && m_cachedAlign == align &&
-           m_cachedColor.r == color.r && m_cachedColor.g == color.g && m_cachedColor.b == color.b &&
-           m_cachedOutline == outline && m_cachedOutlineWidth == outlineWidth;
+    return lookMatches(renderer) && m_cachedPx == px && m_cachedFitWidth == fitWidth;
 }
 
 void Text::rebuild(SDL_Renderer* renderer, int px, float pxPerUnit) {
@@ -656,7 +678,8 @@ bool Text::place(Placed& placed) const {
     if (!rt) return false;
     const Layout layout = layoutOf(object);
     placed.rect = toScreen(shownRect(layout), canvasScale(rt->canvas()));
-    placed.pxPerUnit = canvasScale(rt->canvas()) * std::fabs(layout.frame.sy);
+    placed.scale = std::fabs(layout.frame.sy);
+    placed.pxPerUnit = canvasScale(rt->canvas()) * placed.scale;
     const float pxf = fontSize * placed.pxPerUnit;
     if (!(pxf >= 1.0f)) return false;
     placed.px = std::min(static_cast<int>(std::lround(pxf)), 1024);
@@ -677,6 +700,7 @@ void Text::makePicture(SDL_Renderer* renderer, const Placed& placed) {
     }
     m_cachedPx = px;
     m_cachedFitWidth = fitWidth;
+    m_madeAtScale = placed.scale;
 }
 
 void Text::draw(RenderContext& ctx) {
@@ -686,12 +710,19 @@ void Text::draw(RenderContext& ctx) {
     if (!renderer || !place(placed)) return;
     // A string that keeps changing (a clock, a counter) is laid out from its look's characters.
     noteString();
-    if (!cacheMatches(renderer, placed.px, placed.fitWidth) &&
-        !(m_live && drawLive(renderer, placed.px, placed.pxPerUnit, placed.fitWidth)))
-        makePicture(renderer, placed);
+    // A cue on its way in or out shows the picture it has, scaled, rather than making one at each size.
+    const Vec3 own = gameObject().localScale();
+    const bool scaling = scalesPicture && (own.x != 1.0f || own.y != 1.0f);
+    float shownScale = 1.0f;
+    if (scaling && m_texture && m_madeAtScale > 0.0f && lookMatches(renderer)) {
+        shownScale = placed.scale / m_madeAtScale;
+    } else if (!cacheMatches(renderer, placed.px, placed.fitWidth)) {
+        if (!(m_live && drawLive(renderer, placed.px, placed.pxPerUnit, placed.fitWidth))) makePicture(renderer, placed);
+        m_madeAtScale = placed.scale;
+    }
     if (!m_texture) return;
     const UIRect::Rect& r = placed.rect;
-    const float w = static_cast<float>(m_texW), h = static_cast<float>(m_texH);
+    const float w = static_cast<float>(m_texW) * shownScale, h = static_cast<float>(m_texH) * shownScale;
     const float x = align == TextAlign::Left    ? r.x
                     : align == TextAlign::Right ? r.x + r.w - w
                                                 : r.x + (r.w - w) * 0.5f;
@@ -703,8 +734,9 @@ void Text::draw(RenderContext& ctx) {
 void Text::collectContent(ContentList& out) const { out.add(Ref<Text>(const_cast<Text*>(this))); }
 
 void Text::prepare(SDL_Renderer* renderer, std::string string, Color colour) {
-    // A live string's picture is put together from its characters as it changes: nothing to make ahead.
-    if (!renderer || string.empty() || colour.a == 0 || m_live) return;
+    // A live string's picture is put together from its characters as it changes, and a cue that scales its
+    // picture makes it at the scale it first shows at: nothing to make ahead for either.
+    if (!renderer || string.empty() || colour.a == 0 || m_live || scalesPicture) return;
     // Placed and made as draw() would for them; the text's own fields are put back after.
     std::swap(text, string);
     std::swap(color, colour);
