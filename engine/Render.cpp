@@ -245,12 +245,15 @@ void Sprite::prepareAt(int w, int h) const {
     }
     m_atW = w;
     m_atH = h;
+    m_atOpaque = !made->empty();
+    for (std::size_t i = 3; m_atOpaque && i < made->rgba.size(); i += 4) m_atOpaque = made->rgba[i] == 255;
     m_atPixels = made->empty() ? nullptr : std::move(made);
 }
 
-SDL_Texture* Sprite::textureAt(SDL_Renderer* renderer, int w, int h) const {
+SDL_Texture* Sprite::textureAt(SDL_Renderer* renderer, int w, int h, bool* opaque) const {
     std::lock_guard at(m_atMutex);
     if (!renderer || m_atW != w || m_atH != h) return nullptr;
+    if (opaque) *opaque = m_atOpaque;
     if (m_atTexture && m_atRenderer == renderer && SdlRenderContext::textureAlive(renderer, m_atGeneration))
         return m_atTexture;
     if (m_atTexture && SdlRenderContext::textureAlive(m_atRenderer, m_atGeneration)) SDL_DestroyTexture(m_atTexture);

@@ -74,8 +74,9 @@ public:
     /// of the larger picture. One size at a time. Thread-safe; a load's workers call it.
     void prepareAt(int w, int h) const;
     /// The texture of what prepareAt(w, h) made last (uploaded on first use, its CPU pixels then dropped);
-    /// null when that was another size or nothing (the caller draws the whole picture scaled).
-    SDL_Texture* textureAt(SDL_Renderer* renderer, int w, int h) const;
+    /// null when that was another size or nothing (the caller draws the whole picture scaled). `opaque`,
+    /// when given, tells whether every pixel of it is opaque.
+    SDL_Texture* textureAt(SDL_Renderer* renderer, int w, int h, bool* opaque = nullptr) const;
     ~Sprite();
 
 private:
@@ -103,6 +104,7 @@ private:
     mutable int m_atW = 0;
     mutable int m_atH = 0;
     mutable std::shared_ptr<const Pixmap> m_atPixels;
+    mutable bool m_atOpaque = false;
     mutable SDL_Texture* m_atTexture = nullptr;
     mutable SDL_Renderer* m_atRenderer = nullptr;
     mutable unsigned m_atGeneration = 0;

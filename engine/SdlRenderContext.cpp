@@ -75,17 +75,7 @@ void SdlRenderContext::drawSprite(const Sprite& sprite, const Affine2& worldTran
     const Affine2& m = place.toScreen;
     const Vec2 centre = m.apply({static_cast<float>(sprite.width()) * 0.5f, static_cast<float>(sprite.height()) * 0.5f});
     const SDL_FRect dst{centre.x - place.width * 0.5f, centre.y - place.height * 0.5f, place.width, place.height};
-    if (place.upright()) {
-        // Made at the size the renderer draws it (whole pixels, as it rounds), it is a plain copy.
-        float scaleX = 1.0f, scaleY = 1.0f;
-        SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
-        if (SDL_Texture* atSize = sprite.textureAt(m_renderer, static_cast<int>(dst.w * scaleX),
-                                                   static_cast<int>(dst.h * scaleY))) {
-            applyTint(atSize, tint);
-            SDL_RenderCopyF(m_renderer, atSize, nullptr, &dst);
-            return;
-        }
-    }
+    if (place.upright() && copyAtSize(sprite, dst, tint)) return;
     SDL_Rect src;
     SDL_Texture* tex = sprite.texture(m_renderer, &src);
     if (!tex) return;
@@ -120,18 +110,9 @@ void SdlRenderContext::drawSprite(const Sprite& sprite, const Affine2& worldTran
 void SdlRenderContext::drawSpriteScreen(const Sprite& sprite, float x, float y, float w, float h, Color tint,
                                         float u0, float v0, float u1, float v1, float angleDeg, bool flipX) {
     if (!(w > 0.0f) || !(h > 0.0f)) return;
-    if (angleDeg == 0.0f && !flipX && u0 == 0.0f && v0 == 0.0f && u1 == 1.0f && v1 == 1.0f) {
-        // The whole picture upright: made at the size the renderer draws it (whole pixels, as it rounds),
-        // it is a plain copy.
-        float scaleX = 1.0f, scaleY = 1.0f;
-        SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
-        if (SDL_Texture* atSize = sprite.textureAt(m_renderer, static_cast<int>(w * scaleX), static_cast<int>(h * scaleY))) {
-            applyTint(atSize, tint);
-            const SDL_FRect dst{x, y, w, h};
-            SDL_RenderCopyF(m_renderer, atSize, nullptr, &dst);
-            return;
-        }
-    }
+    if (angleDeg == 0.0f && !flipX && u0 == 0.0f && v0 == 0.0f && u1 == 1.0f && v1 == 1.0f &&
+        copyAtSize(sprite, SDL_FRect{x, y, w, h}, tint))
+        return;
     SDL_Rect at;
     SDL_Texture* tex = sprite.texture(m_renderer, &at);
     if (!tex) return;
@@ -146,6 +127,20 @@ void SdlRenderContext::drawSpriteScreen(const Sprite& sprite, float x, float y, 
     applyTint(tex, tint);
     SDL_RenderCopyExF(m_renderer, tex, &src, &dst, angleDeg, nullptr,
                       flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+bool SdlRenderContext::copyAtSize(const Sprite& sprite, const SDL_FRect& dst, Color tint) {
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
+    bool opaque = false;
+    SDL_Texture* atSize =
+        sprite.textureAt(m_renderer, static_cast<int>(dst.w * scaleX), static_cast<int>(dst.h * scaleY), &opaque);
+    if (!atSize) return false;
+    applyTint(atSize, tint);
+    // Blending an opaque picture drawn as it is gives the same pixels as copying it, slower.
+    SDL_SetTextureBlendMode(atSize, opaque && tint == Color{} ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(m_renderer, atSize, nullptr, &dst);
+    return true;
 }
 
 void SdlRenderContext::fillRectScreen(float x, float y, float w, float h, Color color) {

@@ -413,8 +413,8 @@ TEST_F(SoftwareRender, AStringThatKeepsChangingIsDrawnFromItsCharactersWithTheSa
 // A world picture drawn upright (an arena's) is listed at its size on the screen; made at that size it
 // draws as the renderer's own scaling does, while a turned or mirrored one is listed without a size.
 TEST_F(SoftwareRender, AnUprightWorldPictureMadeAtItsDrawnSizeLooksAsWhenScaledEachFrame) {
-    // 97x41 pixels, every one different, some see-through: 10 per unit, drawn at 18 per unit.
-    const auto art = [] {
+    // 97x41 pixels, every one different, some see-through or none: 10 per unit, drawn at 18 per unit.
+    const auto artOf = [](bool opaque) {
         Pixmap p(97, 41);
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x) {
@@ -422,12 +422,13 @@ TEST_F(SoftwareRender, AnUprightWorldPictureMadeAtItsDrawnSizeLooksAsWhenScaledE
                 px[0] = static_cast<std::uint8_t>(x * 5 + y);
                 px[1] = static_cast<std::uint8_t>(y * 9 + x * 3);
                 px[2] = static_cast<std::uint8_t>((x * y) & 0xff);
-                px[3] = static_cast<std::uint8_t>(x % 7 == 0 ? 120 : 255);
+                px[3] = static_cast<std::uint8_t>(x % 7 == 0 && !opaque ? 120 : 255);
             }
         return p;
     };
     struct Case {
         const char* name;
+        bool opaque;
         Vec3 at;
         Vec3 scale;
         float turn;
@@ -435,15 +436,18 @@ TEST_F(SoftwareRender, AnUprightWorldPictureMadeAtItsDrawnSizeLooksAsWhenScaledE
         bool listedAtSize;
     };
     const Case cases[] = {
-        {"inside, off the pixel grid", {0.37f, -0.21f, 0}, {1, 1, 1}, 0, {}, true},
-        {"larger than the screen, past every edge", {-0.6f, 0.45f, 0}, {2.6f, 3.1f, 1}, 0, {}, true},
-        {"past the right edge, tinted", {7.0f, 1.0f, 0}, {0.7f, 0.9f, 1}, 0, {200, 150, 255, 180}, true},
-        {"mirrored", {0, 0, 0}, {-1, 1, 1}, 0, {}, false},
-        {"turned", {0, 0, 0}, {1, 1, 1}, 30, {}, false},
+        {"inside, off the pixel grid", false, {0.37f, -0.21f, 0}, {1, 1, 1}, 0, {}, true},
+        {"larger than the screen, past every edge", false, {-0.6f, 0.45f, 0}, {2.6f, 3.1f, 1}, 0, {}, true},
+        {"past the right edge, tinted", false, {7.0f, 1.0f, 0}, {0.7f, 0.9f, 1}, 0, {200, 150, 255, 180}, true},
+        {"opaque, larger than the screen", true, {-0.6f, 0.45f, 0}, {2.6f, 3.1f, 1}, 0, {}, true},
+        {"opaque, faded and tinted", true, {0.37f, -0.21f, 0}, {1, 1, 1}, 0, {90, 255, 200, 140}, true},
+        {"mirrored", false, {0, 0, 0}, {-1, 1, 1}, 0, {}, false},
+        {"turned", false, {0, 0, 0}, {1, 1, 1}, 30, {}, false},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto art = [&] { return artOf(c.opaque); };
         const auto place = [&](const SpriteRef& sprite) -> SpriteRenderer& {
             SpriteRenderer& r = spriteAt("picture" + std::to_string(n++), sprite, c.at);
             r.gameObject().setLocalScale(c.scale);
