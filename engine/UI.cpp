@@ -483,6 +483,7 @@ int Text::outlinePixels(int px, float pxPerUnit) const {
 void Text::noteString() {
     ++m_draws;
     if (text == m_lastDrawn) return;
+    if (!liveCharacters.empty() && !m_lastDrawn.empty()) m_live = true;
     m_changes = m_draws - m_lastChange <= kLiveGap ? m_changes + 1 : 1;
     m_lastChange = m_draws;
     m_lastDrawn = text;
@@ -607,6 +608,12 @@ bool Text::drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidt
     return true;
 }
 
+void Text::prepareLive(const TextLook& look) {
+    if (liveCharacters.empty() || look == m_preparedLook) return;
+    m_preparedLook = look;
+    GlyphCache::of(look).prepare(liveCharacters);
+}
+
 void Text::rememberLook(int px) {
     m_cachedText = text;
     m_cachedPx = px;
@@ -710,6 +717,9 @@ void Text::draw(RenderContext& ctx) {
     if (!renderer || !place(placed)) return;
     // A string that keeps changing (a clock, a counter) is laid out from its look's characters.
     noteString();
+    if (!liveCharacters.empty())
+        prepareLive({display, placed.px, outlinePixels(placed.px, placed.pxPerUnit), {color.r, color.g, color.b, 255},
+                     outline});
     // A cue on its way in or out shows the picture it has, scaled, rather than making one at each size.
     const Vec3 own = gameObject().localScale();
     const bool scaling = scalesPicture && (own.x != 1.0f || own.y != 1.0f);
@@ -736,7 +746,7 @@ void Text::collectContent(ContentList& out) const { out.add(Ref<Text>(const_cast
 void Text::prepare(SDL_Renderer* renderer, std::string string, Color colour) {
     // A live string's picture is put together from its characters as it changes, and a cue that scales its
     // picture makes it at the scale it first shows at: nothing to make ahead for either.
-    if (!renderer || string.empty() || colour.a == 0 || m_live || scalesPicture) return;
+    if (!renderer || string.empty() || colour.a == 0 || m_live || !liveCharacters.empty() || scalesPicture) return;
     // Placed and made as draw() would for them; the text's own fields are put back after.
     std::swap(text, string);
     std::swap(color, colour);
