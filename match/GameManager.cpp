@@ -25,6 +25,7 @@
 #include "match/CharacterSounds.h"
 #include "match/CustomAdScript.h"
 #include "match/HealthManager.h"
+#include "match/ResultCaption.h"
 
 namespace {
 
@@ -263,6 +264,7 @@ void GameManager::endOfMatch() {
             winner = "player";
         else
             return;
+        prepareEndGamePanel(ArcadeOrNormal, winner);
     }
 
     GameUtils::stopsound(audioPl);
@@ -296,6 +298,13 @@ void GameManager::counttime() {
     if (e < 0.0) e = 0.0;
     t = static_cast<float>(e);
     if (timer) timer->text = clockText(t);
+}
+
+void GameManager::prepareEndGamePanel(const std::string& x, const std::string& y) const {
+    const engine::Handle& panel = x == StoredKeys::arcade ? gameoverarcade : gameovernormal;
+    if (y != "player" && y != "ai") return;
+    if (!panel) return;
+    if (auto* caption = panel->getComponentInChildren<ResultCaption>()) caption->prepareFor(y == "player");
 }
 
 void GameManager::activateEndGamePanel(const std::string& x, const std::string& y) {
