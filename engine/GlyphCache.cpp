@@ -73,28 +73,31 @@ GlyphCache::GlyphCache(const TextLook& look) : m_look(look) {
 
 GlyphCache::~GlyphCache() {
     for (Layer* layer : {&m_fill, &m_edge})
-        for (auto& [c, s] : layer->glyphs)
+        for (SDL_Surface* s : layer->glyphs)
             if (s) SDL_FreeSurface(s);
 }
 
 SDL_Surface* GlyphCache::glyph(Layer& layer, char c) {
-    auto [it, added] = layer.glyphs.try_emplace(c, nullptr);
-    if (added) {
+    const int i = c - kFirst;
+    if (i < 0 || i >= kCount) return nullptr;
+    if (!layer.drawn[i]) {
+        layer.drawn[i] = true;
         const char s[2] = {c, 0};
         SDL_Surface* g = TTF_RenderUTF8_Blended(layer.font, s, layer.color);
         if (g && (g->format->BytesPerPixel != 4 || g->w <= 0)) {
             SDL_FreeSurface(g);
             g = nullptr;
         }
-        it->second = g;
+        layer.glyphs[i] = g;
     }
-    return it->second;
+    return layer.glyphs[i];
 }
 
 int GlyphCache::offset(Layer& layer, char a, char b) {
-    const auto key = std::make_pair(a, b);
-    if (auto it = layer.at.find(key); it != layer.at.end()) return it->second;
-    int& result = layer.at[key];
+    const int ia = a - kFirst, ib = b - kFirst;
+    if (ia < 0 || ia >= kCount || ib < 0 || ib >= kCount) return -1;
+    int& result = layer.at[static_cast<size_t>(ia * kCount + ib)];
+    if (result != -2) return result;
     result = -1;
     SDL_Surface* A = glyph(layer, a);
     SDL_Surface* B = glyph(layer, b);
@@ -125,23 +128,90 @@ int GlyphCache::offset(Layer& layer, char a, char b) {
     return result;
 }
 
-SDL_Surface* GlyphCache::line(Layer& layer, const std::string& text) {
-    std::vector<int> xs;
+bool GlyphCache::positions(Layer& layer, const std::string& text, std::vector<int>& xs) {
+    xs.clear();
     int x = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (!glyph(layer, text[i])) return nullptr;
+        if (!glyph(layer, text[i])) return false;
         xs.push_back(x);
         if (i + 1 < text.size()) {
             const int d = offset(layer, text[i], text[i + 1]);
-            if (d < 0) return nullptr;
+            if (d < 0) return false;
             x += d;
         }
     }
-    SDL_Surface* first = layer.glyphs.at(text[0]);
-    SDL_Surface* out = blankLike(first, x + layer.glyphs.at(text.back())->w);
+    return true;
+}
+
+SDL_Surface* GlyphCache::line(Layer& layer, const std::string& text) {
+    std::vector<int> xs;
+    if (!positions(layer, text, xs)) return nullptr;
+    SDL_Surface* out = blankLike(glyph(layer, text[0]), xs.back() + glyph(layer, text.back())->w);
     if (!out) return nullptr;
-    for (size_t i = 0; i < text.size(); ++i) orInto(out, layer.glyphs.at(text[i]), xs[i]);
+    for (size_t i = 0; i < text.size(); ++i) orInto(out, glyph(layer, text[i]), xs[i]);
     return out;
+}
+
+void GlyphCache::redraw(Layer& layer, const std::string& text, const std::vector<int>& xs, SDL_Surface* surface,
+                        int column) {
+    // The same clear pixels and OR-ed coverages as line(), in those columns only.
+    const SDL_Surface* first = glyph(layer, text[0]);
+    const Uint32 clear = *static_cast<const Uint32*>(first->pixels) & ~first->format->Amask;
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        std::fill(row + column, row + surface->w, clear);
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        const SDL_Surface* g = glyph(layer, text[i]);
+        const int skip = std::max(0, column - xs[i]);
+        const int w = std::min(g->w, surface->w - xs[i]) - skip;
+        for (int y = 0; y < g->h && w > 0; ++y) {
+            const auto* src =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(g->pixels) + y * g->pitch) + skip;
+            auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) +
+                        xs[i] + skip;
+            for (int k = 0; k < w; ++k) dst[k] |= src[k];
+        }
+    }
+}
+
+bool GlyphCache::relayer(const std::string& from, const std::string& to, TextRaster::Line& line, int& fillColumn,
+                         int& edgeColumn) {
+    if (!m_fill.font || !line.fill || from.size() != to.size() || to.empty() || (m_edge.font != nullptr) != (line.edge != nullptr))
+        return false;
+    for (char c : to)
+        if (c < 0x20 || c > 0x7e) return false;
+    size_t k = 0;
+    while (k < to.size() && from[k] == to[k]) ++k;
+    if (k == to.size()) {
+        fillColumn = edgeColumn = line.fill->w;
+        return true;
+    }
+    // Both strings' places in each layer; the columns before the first change hold the same pictures.
+    struct Redo {
+        Layer* layer;
+        SDL_Surface* surface;
+        std::vector<int> xs;
+        int column;
+    };
+    Redo redo[2] = {{&m_fill, line.fill, {}, 0}, {&m_edge, line.edge, {}, 0}};
+    for (Redo& r : redo) {
+        if (!r.surface) continue;
+        if (!positions(*r.layer, to, r.xs)) return false;
+        const SDL_Surface* last = glyph(*r.layer, to.back());
+        if (r.xs.back() + last->w != r.surface->w || last->h != r.surface->h) return false;
+        // `from`'s k-th picture started after the same k-1 as `to`'s, by its own pair.
+        const int before = k == 0 ? 0 : r.xs[k - 1] + offset(*r.layer, from[k - 1], from[k]);
+        r.column = std::min(r.xs[k], before);
+    }
+    // The whole line's measure agrees, as layers() asks.
+    int measured = 0;
+    if (TTF_SizeUTF8(m_fill.font, to.c_str(), &measured, nullptr) != 0 || measured != line.fill->w) return false;
+    for (Redo& r : redo)
+        if (r.surface) redraw(*r.layer, to, r.xs, r.surface, r.column);
+    fillColumn = redo[0].column;
+    edgeColumn = line.edge ? redo[1].column : line.fill->w;
+    return true;
 }
 
 bool GlyphCache::layers(const std::string& text, TextRaster::Line& out) {

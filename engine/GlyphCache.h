@@ -1,9 +1,10 @@
 #pragma once
 
-#include <map>
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <SDL2/SDL_pixels.h>
 
@@ -28,6 +29,12 @@ public:
     /// SDL_ttf's fill and outline pictures of a one-line string of printable ASCII (the outline null
     /// without one), owned by the caller; false when this string must be drawn by TextRaster.
     bool layers(const std::string& text, TextRaster::Line& out);
+    /// Makes `line`, the layers of `from` as layers() made them, the layers of `to` (the same length and
+    /// width), drawing again only the columns from the first character that differs on; the pictures come
+    /// out as layers() would make them. `fillColumn` and `edgeColumn` get the first column redrawn in each
+    /// layer. False, with `line` untouched, when `to` is laid out otherwise or must go to TextRaster.
+    bool relayer(const std::string& from, const std::string& to, TextRaster::Line& line, int& fillColumn,
+                 int& edgeColumn);
     /// The pixels between lines (TextRaster's `skip`).
     int skip() const { return m_skip; }
     ~GlyphCache();
@@ -37,15 +44,23 @@ public:
 private:
     explicit GlyphCache(const TextLook& look);
     /// One of the line's two pictures (the fill, or the outline).
+    /// Printable ASCII, the characters a line of pieces may hold.
+    static constexpr int kFirst = 0x20, kCount = 0x7f - 0x20;
     struct Layer {
         TTF_Font* font = nullptr;
         SDL_Color color{};
-        std::map<char, SDL_Surface*> glyphs;     // null: not drawn alone
-        std::map<std::pair<char, char>, int> at;  // where b's picture starts from a's; -1: not like this
+        std::array<SDL_Surface*, kCount> glyphs{};  // null: not drawn alone (or not yet)
+        std::array<bool, kCount> drawn{};
+        std::vector<int> at = std::vector<int>(kCount * kCount, -2);  // where b's picture starts from a's;
+                                                                        // -1: not like this, -2: not checked
     };
     SDL_Surface* glyph(Layer& layer, char c);
     int offset(Layer& layer, char a, char b);
     SDL_Surface* line(Layer& layer, const std::string& text);
+    /// Where each character's picture starts in the layer's line; false when a pair is not laid alike.
+    bool positions(Layer& layer, const std::string& text, std::vector<int>& xs);
+    /// Draws again the columns from `column` on of `surface`, the layer's line of `text` at `xs`.
+    void redraw(Layer& layer, const std::string& text, const std::vector<int>& xs, SDL_Surface* surface, int column);
 
     TextLook m_look;
     Layer m_fill, m_edge;

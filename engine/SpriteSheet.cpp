@@ -18,8 +18,9 @@ constexpr int kRowWidth = 2048;
 constexpr int kMaxSide = 4096;
 }  // namespace
 
-void SpriteSheet::share(const std::vector<std::shared_ptr<Sprite>>& sprites) {
+void SpriteSheet::share(const std::vector<std::shared_ptr<Sprite>>& sprites, Use use) {
     auto sheet = std::make_shared<SpriteSheet>();
+    sheet->m_use = use;
     for (const auto& sprite : sprites) {
         if (!sprite || sprite->m_sheet) continue;
         sheet->m_entries.push_back({sprite.get(), {}});
@@ -39,7 +40,7 @@ SDL_Texture* SpriteSheet::texture(SDL_Renderer* renderer, const Sprite& member, 
         m_texture = nullptr;
         m_renderer = renderer;
         m_generation = SdlRenderContext::textureGeneration(renderer);
-        m_failed = !build(renderer);
+        m_failed = (m_use == Use::GpuRenderers && SdlRenderContext::scalesInSoftware(renderer)) || !build(renderer);
     }
     if (m_failed || !m_texture) return nullptr;
     for (const Entry& e : m_entries)
@@ -63,21 +64,38 @@ bool SpriteSheet::build(SDL_Renderer* renderer) {
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return pixels[a]->height > pixels[b]->height; });
-    int x = 0, y = 0, rowHeight = 0, width = 0;
-    for (size_t i : order) {
-        const int w = pixels[i]->width + 2, h = pixels[i]->height + 2;
-        if (w > kRowWidth) return false;
-        if (x + w > kRowWidth) {
-            y += rowHeight;
-            x = 0;
-            rowHeight = 0;
+    // Rows of the width (up to kRowWidth) that leaves the least area.
+    const auto lay = [&](int rowWidth, bool place) {
+        int x = 0, y = 0, rowHeight = 0, width = 0;
+        for (size_t i : order) {
+            const int w = pixels[i]->width + 2, h = pixels[i]->height + 2;
+            if (x + w > rowWidth) {
+                y += rowHeight;
+                x = 0;
+                rowHeight = 0;
+            }
+            if (place) m_entries[i].rect = {x + 1, y + 1, pixels[i]->width, pixels[i]->height};
+            x += w;
+            rowHeight = std::max(rowHeight, h);
+            width = std::max(width, x);
         }
-        m_entries[i].rect = {x + 1, y + 1, pixels[i]->width, pixels[i]->height};
-        x += w;
-        rowHeight = std::max(rowHeight, h);
-        width = std::max(width, x);
+        return std::make_pair(width, y + rowHeight);
+    };
+    int widest = 0;
+    for (const auto& p : pixels) widest = std::max(widest, p->width + 2);
+    if (widest > kRowWidth) return false;
+    int rowWidth = kRowWidth;
+    long long least = -1;
+    const int step = std::max(1, (kRowWidth - widest) / 64);
+    for (int w = widest;; w = std::min(w + step, kRowWidth)) {
+        const auto [sw, sh] = lay(w, false);
+        if (sh <= kMaxSide && (least < 0 || static_cast<long long>(sw) * sh < least)) {
+            least = static_cast<long long>(sw) * sh;
+            rowWidth = w;
+        }
+        if (w == kRowWidth) break;
     }
-    const int height = y + rowHeight;
+    const auto [width, height] = lay(rowWidth, true);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     const int maxW = info.max_texture_width > 0 ? std::min(info.max_texture_width, kMaxSide) : kMaxSide;

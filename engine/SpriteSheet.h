@@ -19,9 +19,17 @@ class Sprite;
 /// them; when they do not fit one texture, each keeps a texture of its own.
 class SpriteSheet {
 public:
+    /// Which renderers a sheet is made for.
+    enum class Use {
+        AnyRenderer,
+        /// Not SDL's software renderer, which draws each picture in place (a batch saves nothing there) and
+        /// takes pictures drawn whole at the size it draws them (Sprite::prepareAt) instead of their own:
+        /// there each member keeps its own texture.
+        GpuRenderers,
+    };
     /// Puts the sprites (each on no sheet yet; null ones are skipped) on one new sheet. Call before any of
     /// them is first drawn.
-    static void share(const std::vector<std::shared_ptr<Sprite>>& sprites);
+    static void share(const std::vector<std::shared_ptr<Sprite>>& sprites, Use use = Use::AnyRenderer);
     /// The texture holding `member` for that renderer and its rectangle there, made on first use; null when
     /// the pictures do not fit one texture (the member then draws from its own).
     SDL_Texture* texture(SDL_Renderer* renderer, const Sprite& member, SDL_Rect& rect);
@@ -38,7 +46,8 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     unsigned m_generation = 0;
     SDL_Texture* m_texture = nullptr;
-    bool m_failed = false;  // for m_renderer: the pictures do not fit
+    bool m_failed = false;  // for m_renderer: the pictures do not fit, or the sheet is not for it
+    Use m_use = Use::AnyRenderer;
 };
 
 }  // namespace engine

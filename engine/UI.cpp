@@ -529,10 +529,28 @@ bool Text::drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidt
     FrameParts::Scope measured(FrameParts::Text);
     const TextLook look{display, px, outlinePixels(px, pxPerUnit), {color.r, color.g, color.b, 255}, outline};
     GlyphCache& cache = GlyphCache::of(look);
+    // Laid out as the last picture: only the columns from the first character that changed on are put
+    // together and sent again (a clock's last digits).
+    if (m_liveCanvas && m_texture && m_renderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration) &&
+        m_liveLook == look && !(fitWidth > 0 && m_texW > fitWidth)) {
+        int fillColumn = 0, edgeColumn = 0;
+        if (cache.relayer(m_cachedText, text, m_liveLine, fillColumn, edgeColumn)) {
+            const int x0 = std::min(fillColumn + look.outlinePx, edgeColumn);
+            if (x0 < m_texW) {
+                TextRaster::composeColumns(look, m_liveLine, m_liveCanvas, x0, m_texW);
+                const SDL_Rect area{x0, 0, m_texW - x0, m_texH};
+                SDL_UpdateTexture(m_texture, &area, static_cast<Uint8*>(m_liveCanvas->pixels) + x0 * 4,
+                                  m_liveCanvas->pitch);
+            }
+            rememberLook(px);
+            m_cachedFitWidth = fitWidth;
+            return true;
+        }
+    }
     TextRaster::Line line;
     if (!cache.layers(text, line)) return false;
     const int w = line.fill->w + 2 * look.outlinePx, h = cache.skip() + 2 * look.outlinePx;
-    // Only the columns whose pictures changed are put together and sent again (a clock's last digits).
+    // Only the columns whose pictures changed are put together and sent again.
     const bool kept = m_liveCanvas && m_texture && m_renderer == renderer &&
                       SdlRenderContext::textureAlive(renderer, m_texGeneration) && m_liveLook == look &&
                       m_texW == w && m_texH == h && sameSize(line.fill, m_liveLine.fill) &&
@@ -616,13 +634,17 @@ void Text::dropTexture() {
     m_texW = m_texH = 0;
 }
 
+bool Text::lookMatches(SDL_Renderer* renderer) const {
+    return m_renderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration) &&
+           m_cachedText == text && m_cachedDisplay == display && m_cachedAlign == align &&
+           m_cachedColor.r == color.r && m_cachedColor.g == color.g && m_cachedColor.b == color.b &&
+           m_cachedOutline == outline && m_cachedOutlineWidth == outlineWidth;
+}
+
 bool Text::cacheMatches(SDL_Renderer* renderer, int px, int fitWidth) const {
     // A build that produced no texture (no font, too large) is cached as well, so it is not retried each
     // frame.
-    return m_renderer == renderer && SdlRenderContext::textureAlive(renderer, m_texGeneration) &&
-           m_cachedText == text && m_cachedPx == px && m_cachedFitWidth == fitWidth && m_cachedDisplay == display && m_cachedAlign == align &&
-           m_cachedColor.r == color.r && m_cachedColor.g == color.g && m_cachedColor.b == color.b &&
-           m_cachedOutline == outline && m_cachedOutlineWidth == outlineWidth;
+    return lookMatches(renderer) && m_cachedPx == px && m_cachedFitWidth == fitWidth;
 }
 
 void Text::rebuild(SDL_Renderer* renderer, int px, float pxPerUnit) {
@@ -658,27 +680,37 @@ void Text::draw(RenderContext& ctx) {
     if (!renderer || !rt) return;
     const Layout layout = layoutOf(object);
     const UIRect::Rect r = toScreen(shownRect(layout), canvasScale(rt->canvas()));
-    const float pxPerUnit = canvasScale(rt->canvas()) * std::fabs(layout.frame.sy);
+    const float scale = std::fabs(layout.frame.sy);
+    const float pxPerUnit = canvasScale(rt->canvas()) * scale;
     const float pxf = fontSize * pxPerUnit;
     if (!(pxf >= 1.0f)) return;
     const int px = std::min(static_cast<int>(std::lround(pxf)), 1024);
     const int fitWidth = shrinkToFit ? static_cast<int>(r.w) : 0;
     // A string that keeps changing (a clock, a counter) is laid out from its look's characters.
     noteString();
-    if (!cacheMatches(renderer, px, fitWidth) && !(m_live && drawLive(renderer, px, pxPerUnit, fitWidth))) {
-        rebuild(renderer, px, pxPerUnit);
-        // Glyph widths do not scale exactly with the size (hinting), so step down until the line fits.
-        int fitted = px;
-        for (int tries = 0; fitWidth > 0 && m_texture && m_texW > fitWidth && fitted > 4 && tries < 6; ++tries) {
-            const float ratio = static_cast<float>(fitWidth) / static_cast<float>(m_texW);
-            fitted = std::max(4, std::min(fitted - 1, static_cast<int>(static_cast<float>(fitted) * ratio)));
-            rebuild(renderer, fitted, pxPerUnit * static_cast<float>(fitted) / static_cast<float>(px));
+    // A cue on its way in or out shows the picture it has, scaled, rather than making one at each size.
+    const Vec3 own = object.localScale();
+    const bool scaling = scalesPicture && (own.x != 1.0f || own.y != 1.0f);
+    float shownScale = 1.0f;
+    if (scaling && m_texture && m_madeAtScale > 0.0f && lookMatches(renderer)) {
+        shownScale = scale / m_madeAtScale;
+    } else if (!cacheMatches(renderer, px, fitWidth)) {
+        if (!(m_live && drawLive(renderer, px, pxPerUnit, fitWidth))) {
+            rebuild(renderer, px, pxPerUnit);
+            // Glyph widths do not scale exactly with the size (hinting), so step down until the line fits.
+            int fitted = px;
+            for (int tries = 0; fitWidth > 0 && m_texture && m_texW > fitWidth && fitted > 4 && tries < 6; ++tries) {
+                const float ratio = static_cast<float>(fitWidth) / static_cast<float>(m_texW);
+                fitted = std::max(4, std::min(fitted - 1, static_cast<int>(static_cast<float>(fitted) * ratio)));
+                rebuild(renderer, fitted, pxPerUnit * static_cast<float>(fitted) / static_cast<float>(px));
+            }
+            m_cachedPx = px;
+            m_cachedFitWidth = fitWidth;
         }
-        m_cachedPx = px;
-        m_cachedFitWidth = fitWidth;
+        m_madeAtScale = scale;
     }
     if (!m_texture) return;
-    const float w = static_cast<float>(m_texW), h = static_cast<float>(m_texH);
+    const float w = static_cast<float>(m_texW) * shownScale, h = static_cast<float>(m_texH) * shownScale;
     const float x = align == TextAlign::Left    ? r.x
                     : align == TextAlign::Right ? r.x + r.w - w
                                                 : r.x + (r.w - w) * 0.5f;

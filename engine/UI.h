@@ -137,6 +137,10 @@ public:
     /// A line wider than the rectangle is drawn at the largest size that fits its width, so a long name or
     /// a narrow screen never pushes letters past the rectangle's edges.
     bool shrinkToFit = true;
+    /// For a cue that grows in or out: while its object's own scale is not 1, the picture made at the
+    /// scale it first showed at is drawn scaled by the renderer instead of a new one at each size; at scale
+    /// 1 its picture is made at its own size as usual.
+    bool scalesPicture = false;
     /// Draws the text in its rectangle (vertically centred); draws nothing when the font is missing.
     void draw(RenderContext& ctx) override;
     ~Text() override;
@@ -154,6 +158,8 @@ private:
     bool drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidth);
     void dropLive();
     bool cacheMatches(SDL_Renderer* renderer, int px, int fitWidth) const;
+    /// Whether the texture was made for this string and look at some size.
+    bool lookMatches(SDL_Renderer* renderer) const;
     void rebuild(SDL_Renderer* renderer, int px, float pxPerUnit);
     /// Keeps what the texture is being made for (all but the fitted width), for cacheMatches.
     void rememberLook(int px);
@@ -171,6 +177,7 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     unsigned m_texGeneration = 0;
     int m_texW = 0, m_texH = 0;
+    float m_madeAtScale = 0;  ///< the layout's scale the texture was made at (scalesPicture)
     std::string m_lastDrawn;  ///< the string of the last draw
     long long m_draws = 0;
     long long m_lastChange = 0;

@@ -79,7 +79,8 @@ OpeningCue& openingCue(World& world, GameObject& canvas) {
             UiPalette::accent);
     names.setActive(false);
     GameObject& fight = ui::object(world, "openingFight", canvas, at({0.5f, 0.5f}, {0, 170}, {1200, 260}));
-    addText(fight, "FIGHT!", 220, true, UiPalette::accent);
+    // Grows in from one picture: a new one at every size would cost each frame of the grow.
+    addText(fight, "FIGHT!", 220, true, UiPalette::accent).scalesPicture = true;
     fight.setActive(false);
     cue.names = engine::Handle(names);
     cue.fight = engine::Handle(fight);

@@ -24,11 +24,9 @@ void OpeningCue::setAlpha(const engine::Handle& root, float alpha) {
     engine::GameObject* object = root.get();
     if (!object) return;
     const auto a = static_cast<unsigned char>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    // A text fades as one picture (its outline with it), so a fade makes no new picture of it.
     const auto apply = [a](engine::GameObject& o, const auto& self) -> void {
-        if (auto* text = o.getComponent<engine::Text>()) {
-            text->color.a = a;
-            text->outline.a = a;
-        }
+        if (auto* text = o.getComponent<engine::Text>()) text->color.a = a;
         if (auto* image = o.getComponent<engine::Image>()) image->color.a = a;
         for (const auto& child : o.children())
             if (child) self(*child, self);

@@ -16,6 +16,7 @@
 #include "content/ui/UiArtKit.h"
 #include "content/ui/UiPalette.h"
 #include "engine/Log.h"
+#include "engine/SpriteSheet.h"
 
 namespace content {
 
@@ -105,7 +106,9 @@ Pixmap MatchArt::specialIconPixels(int fighter) {
     }
 }
 
-SpriteRef MatchArt::attackButton() {
+namespace {
+
+SpriteRef attackButtonArt() {
     return roundButton("attackButton", UiPalette::attack, [](VectorArt& a) {
         a.flat(fistPath(), UiPalette::paper);
         a.line({{86, 104}, {86, 126}}, 4, UiPalette::outline);
@@ -113,7 +116,7 @@ SpriteRef MatchArt::attackButton() {
     });
 }
 
-SpriteRef MatchArt::blockButton() {
+SpriteRef blockButtonArt() {
     return roundButton("blockButton", UiPalette::block, [](VectorArt& a) {
         Path shield;
         shield.moveTo({100, 150}).lineTo({146, 136}).quadTo({146, 80}, {100, 46}).quadTo({54, 80}, {54, 136}).close();
@@ -125,12 +128,14 @@ SpriteRef MatchArt::blockButton() {
     });
 }
 
-SpriteRef MatchArt::pauseIcon() {
+SpriteRef pauseIconArt() {
     return roundButton("pauseIcon", UiPalette::neutral, [](VectorArt& a) {
         a.flat(Path::roundRect({70, 60}, {92, 140}, 6), UiPalette::paper);
         a.flat(Path::roundRect({108, 60}, {130, 140}, 6), UiPalette::paper);
     });
 }
+
+}  // namespace
 
 SpriteRef MatchArt::playIcon() {
     return roundButton("playIcon", UiPalette::accent, [](VectorArt& a) {
@@ -145,7 +150,9 @@ SpriteRef MatchArt::backIcon() {
     });
 }
 
-SpriteRef MatchArt::joystickBase() {
+namespace {
+
+SpriteRef joystickBaseArt() {
     return drawnWhenShown("joystickBase", 360, 360, [](VectorArt& a) {
         a.setOutline(withAlpha(UiPalette::outline, 200), 5.0f);
         a.flat(Path::circle({180, 180}, 172), withAlpha(UiPalette::ink, 120));
@@ -160,7 +167,7 @@ SpriteRef MatchArt::joystickBase() {
     });
 }
 
-SpriteRef MatchArt::joystickKnob() {
+SpriteRef joystickKnobArt() {
     return drawnWhenShown("joystickKnob", 170, 170, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.shape(Path::circle({85, 85}, 76), UiPalette::accent, shadowTone(UiPalette::accent), 0.2f);
@@ -168,14 +175,14 @@ SpriteRef MatchArt::joystickKnob() {
     });
 }
 
-SpriteRef MatchArt::healthFrame() {
+SpriteRef healthFrameArt() {
     return drawnWhenShown("healthFrame", 720, 56, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.flat(Path::roundRect({4, 4}, {716, 52}, 20), withAlpha(UiPalette::ink, 210));
     });
 }
 
-SpriteRef MatchArt::healthFill(bool player) {
+SpriteRef healthFillArt(bool player) {
     return drawnWhenShown(player ? "healthFillPlayer" : "healthFillAi", 704, 40, [player](VectorArt& a) {
         const Color c = player ? UiPalette::healthPlayer : UiPalette::healthAi;
         a.fill(Path::roundRect({0, 0}, {704, 40}, 16), c);
@@ -183,21 +190,21 @@ SpriteRef MatchArt::healthFill(bool player) {
     });
 }
 
-SpriteRef MatchArt::specialFrame() {
+SpriteRef specialFrameArt() {
     return drawnWhenShown("specialFrame", 420, 28, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 4.0f * kArtUnitPx);
         a.flat(Path::roundRect({3, 3}, {417, 25}, 11), withAlpha(UiPalette::ink, 210));
     });
 }
 
-SpriteRef MatchArt::specialFill() {
+SpriteRef specialFillArt() {
     return drawnWhenShown("specialFill", 408, 18, [](VectorArt& a) {
         a.fill(Path::roundRect({0, 0}, {408, 18}, 8), UiPalette::special);
         a.fill(Path::roundRect({8, 11}, {400, 15}, 2), withAlpha(UiPalette::paper, 110));
     });
 }
 
-SpriteRef MatchArt::portraitFrame() {
+SpriteRef portraitFrameArt() {
     // A rounded square like the portraits themselves, so the whole picture shows inside it.
     return drawnWhenShown("portraitFrame", 170, 170, [](VectorArt& a) {
         Path ring = Path::roundRect({3, 3}, {167, 167}, 34);
@@ -208,13 +215,50 @@ SpriteRef MatchArt::portraitFrame() {
     });
 }
 
-SpriteRef MatchArt::clockPlate() {
+SpriteRef clockPlateArt() {
     return drawnWhenShown("clockPlate", 300, 96, [](VectorArt& a) {
         a.setOutline(UiPalette::outline, 5.0f * kArtUnitPx);
         a.shape(Path::roundRect({6, 6}, {294, 90}, 30), UiPalette::ink, shadeOf(UiPalette::ink, 0.7f), 0.12f);
         a.fill(Path::roundRect({18, 62}, {282, 76}, 6), withAlpha(UiPalette::paper, 30));
     });
 }
+
+}  // namespace
+
+namespace {
+
+// The fight's gauges and touch controls are drawn one after another in every frame of a fight: on one
+// sheet, a GPU renderer sends them in a few draws instead of one each.
+enum FightPicture {
+    kAttack, kBlock, kPause, kStickBase, kStickKnob, kHealthFrame, kHealthPlayer, kHealthAi, kSpecialFrame,
+    kSpecialFill, kPortraitFrame, kClockPlate, kFightPictures
+};
+
+SpriteRef fightPicture(FightPicture which) {
+    static const std::array<SpriteRef, kFightPictures> pictures = [] {
+        const std::array<SpriteRef, kFightPictures> made{
+            attackButtonArt(), blockButtonArt(), pauseIconArt(), joystickBaseArt(), joystickKnobArt(),
+            healthFrameArt(), healthFillArt(true), healthFillArt(false), specialFrameArt(), specialFillArt(),
+            portraitFrameArt(), clockPlateArt()};
+        engine::SpriteSheet::share({made.begin(), made.end()}, engine::SpriteSheet::Use::GpuRenderers);
+        return made;
+    }();
+    return pictures[which];
+}
+
+}  // namespace
+
+SpriteRef MatchArt::attackButton() { return fightPicture(kAttack); }
+SpriteRef MatchArt::blockButton() { return fightPicture(kBlock); }
+SpriteRef MatchArt::pauseIcon() { return fightPicture(kPause); }
+SpriteRef MatchArt::joystickBase() { return fightPicture(kStickBase); }
+SpriteRef MatchArt::joystickKnob() { return fightPicture(kStickKnob); }
+SpriteRef MatchArt::healthFrame() { return fightPicture(kHealthFrame); }
+SpriteRef MatchArt::healthFill(bool player) { return fightPicture(player ? kHealthPlayer : kHealthAi); }
+SpriteRef MatchArt::specialFrame() { return fightPicture(kSpecialFrame); }
+SpriteRef MatchArt::specialFill() { return fightPicture(kSpecialFill); }
+SpriteRef MatchArt::portraitFrame() { return fightPicture(kPortraitFrame); }
+SpriteRef MatchArt::clockPlate() { return fightPicture(kClockPlate); }
 
 SpriteRef MatchArt::panel(int width, int height) {
     const std::string key = "panel" + std::to_string(width) + "x" + std::to_string(height);

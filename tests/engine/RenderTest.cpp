@@ -454,3 +454,111 @@ TEST_F(SoftwareRender, PicturesOnASheetShareOneTextureAndLookAsTheyDoAlone) {
     EXPECT_EQ(b.w, 20);
     EXPECT_FALSE(a.x == b.x && a.y == b.y);
 }
+
+TEST_F(SoftwareRender, ACueThatGrowsInShowsOnePictureScaledItsOwnAtRestAndFadesWithoutNewOnes) {
+    auto& ui = world.createObject("Canvas");
+    ui.addComponent<Canvas>();  // 1/6 pixel per canvas unit
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    auto place = [&](const std::string& name) -> Text& {
+        auto& o = world.createObject(name, &ui);
+        o.addComponent<UIRect>().size = {1800, 600};
+        auto& t = o.addComponent<Text>();
+        t.text = "GO!";
+        t.fontSize = 240;  // 40 pixels at rest
+        t.display = true;
+        t.color = {250, 200, 40, 255};
+        t.outline = {20, 10, 30, 255};
+        return t;
+    };
+    const auto litColumns = [&] {
+        int lo = kW, hi = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (at(x, y) != kBackground) lo = std::min(lo, x), hi = std::max(hi, x);
+        return hi - lo + 1;
+    };
+    Text& cue = place("cue");
+    cue.scalesPicture = true;
+    GameObject& object = cue.gameObject();
+    const long long before = Text::picturesMade();
+    struct Step {
+        float scale;
+        unsigned char alpha;
+        long long pictures;  // made since the cue first showed
+    };
+    const Step steps[] = {{1.3f, 255, 1}, {1.2f, 255, 1}, {1.1f, 255, 1}, {1.0f, 255, 2}, {1.0f, 128, 2}, {1.0f, 20, 2}};
+    int lastWidth = kW + 1;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "scale " << s.scale << ", alpha " << int(s.alpha));
+        object.setLocalScale({s.scale, s.scale, 1.0f});
+        cue.color.a = s.alpha;
+        renderFrame();
+        EXPECT_EQ(Text::picturesMade() - before, s.pictures);
+        if (s.alpha == 255 && s.scale > 1.0f) {
+            EXPECT_LT(litColumns(), lastWidth) << "shown smaller as it shrinks";
+            lastWidth = litColumns();
+        }
+    }
+    // At rest it is the very picture of the same text that never grew.
+    cue.color.a = 255;
+    renderFrame();
+    const Pixmap atRest = frame;
+    object.setActive(false);
+    place("still");
+    renderFrame();
+    EXPECT_EQ(atRest.rgba, frame.rgba);
+    ctx.reset();
+    TTF_Quit();
+}
+
+TEST_F(SoftwareRender, ASheetForGpuRenderersLeavesEachPictureItsOwnTextureInSoftware) {
+    auto make = [](int w, int h, std::uint8_t shade) {
+        auto px = std::make_shared<Pixmap>(w, h);
+        for (size_t i = 0; i < px->rgba.size(); ++i) px->rgba[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : shade);
+        return Sprite::fromPixmap("gauge" + std::to_string(shade), px, 4.0f);
+    };
+    const std::vector<SpriteRef> gauges{make(12, 4, 60), make(6, 6, 160)};
+    SpriteSheet::share(gauges, SpriteSheet::Use::GpuRenderers);
+    SDL_Rect a{}, b{};
+    SDL_Texture* first = gauges[0]->texture(renderer, &a);
+    SDL_Texture* second = gauges[1]->texture(renderer, &b);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(a.x, 0);
+    EXPECT_EQ(a.w, 12);
+    EXPECT_EQ(b.x, 0);
+    EXPECT_EQ(b.h, 6);
+}
+
+TEST_F(SoftwareRender, ASheetIsLaidOutWithLittleSpareRoom) {
+    // One tall picture and many small ones: laid in rows as wide as the sheet allows, the small ones would
+    // leave most of a tall row empty.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> sizes;
+    };
+    std::vector<std::pair<int, int>> mixed{{300, 300}};
+    for (int i = 0; i < 10; ++i) mixed.push_back({50, 20});
+    const Case cases[] = {
+        {"a tall one and small ones", mixed},
+        {"a row of equals", {{100, 100}, {100, 100}, {100, 100}, {100, 100}}},
+        {"wide bars", {{700, 40}, {700, 40}, {420, 28}, {400, 18}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SpriteRef> sprites;
+        long long padded = 0;
+        for (const auto& [w, h] : c.sizes) {
+            sprites.push_back(Sprite::fromPixmap("p", std::make_shared<Pixmap>(w, h)));
+            padded += static_cast<long long>(w + 2) * (h + 2);
+        }
+        SpriteSheet::share(sprites);
+        SDL_Texture* sheet = sprites[0]->texture(renderer);
+        ASSERT_NE(sheet, nullptr);
+        int w = 0, h = 0;
+        SDL_QueryTexture(sheet, nullptr, nullptr, &w, &h);
+        EXPECT_LE(static_cast<long long>(w) * h, padded * 5 / 4) << w << "x" << h;
+        for (const SpriteRef& s : sprites) EXPECT_EQ(s->texture(renderer), sheet);
+    }
+}

@@ -59,9 +59,15 @@ async function firstFrame(b, url) {
   b.client.on('event', listen);
   const t0 = Date.now();
   await b.client.Page.navigate({ url });
-  await b.until('the first frame', () => b.eval('typeof zanfray !== "undefined" && zanfray.firstFrameAt > 0'), 120000);
-  const at = await b.eval('zanfray.firstFrameAt');
+  // A page that tells when the first of the game's pictures was on the screen (firstShownAt: on a plain start
+  // the start-up movie's, before the game's code has come) is measured by it; older pages and the blank page
+  // by their first frame. The game's own first frame is reported beside it.
+  const shownAt = 'typeof zanfray !== "undefined" && (zanfray.firstShownAt || zanfray.firstFrameAt)';
+  await b.until('the first frame', () => b.eval(`(${shownAt}) > 0`), 120000);
+  const at = await b.eval(shownAt);
   const frameAt = await b.eval(`performance.timeOrigin + ${at}`);
+  await b.until('the game\'s first frame', () => b.eval('zanfray.firstFrameAt > 0'), 120000);
+  const gameFirstFrameMs = Math.round(await b.eval('zanfray.firstFrameAt'));
   b.client.removeListener('event', listen);
   let before = 0;
   const coming = [];
@@ -69,7 +75,7 @@ async function firstFrame(b, url) {
     if (r.doneAt !== null && r.doneAt <= frameAt) before += r.bytes;
     else coming.push(r.name);
   }
-  return { firstFrameMs: Math.round(at), bytesBeforeFirstFrame: before, stillComing: coming, t0 };
+  return { firstFrameMs: Math.round(at), gameFirstFrameMs, bytesBeforeFirstFrame: before, stillComing: coming, t0 };
 }
 
 // Every figure is taken on the phone the game is made for: 914x411 CSS px at 2.625 device pixels each (the

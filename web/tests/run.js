@@ -4,7 +4,8 @@
 // A fight by touch with two fingers, the store across a reload and a browser restart, sound after the
 // first tap, the store address in a tab of its own and a hidden tab standing still, a notched phone's safe
 // area, the turn hint pausing a fight, the bytes a first and a second visit move, the offline copy and
-// movie, the movie screen coming before the packed files, and the fight's picture against the desktop's.
+// movie, the movie screen coming before the packed files, the start-up movie playing before the game's code,
+// and the fight's picture against the desktop's.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { execFile } = require('child_process');
@@ -398,6 +399,69 @@ test('a plain start draws the movie screen before the packed files arrive; a pla
     slow.close();
   }
 });
+
+for (const { movieOverFirst } of [{ movieOverFirst: false }, { movieOverFirst: true }]) {
+  const what = movieOverFirst
+    ? 'a start-up movie over before the game\'s code has come gives way to the loading notice, then the menu'
+    : 'a plain start plays the start-up movie while the game\'s code is still coming, and the game carries it on';
+  test(what, { timeout: 120000 }, async () => {
+    // The game's code is held back at the server until released, as on a slow link.
+    let release;
+    const released = new Promise((r) => { release = r; });
+    const slow = await start(build, 0, '127.0.0.1', (req, res, next) => {
+      if (new URL(req.url, 'http://page').pathname !== '/index.wasm') return next();
+      released.then(next);
+    });
+    const b = await Browser.launch({ width: W, height: H });
+    try {
+      await b.open(`http://127.0.0.1:${slow.address().port}/index.html?trace=console`);
+      const look = () => b.eval(`(() => { const v = document.getElementById('movie');
+        return { state: Module.zanfrayMovie.state(), at: v.currentTime, src: v.currentSrc, duration: v.duration,
+                 shownAt: zanfray.firstShownAt, gameFrameAt: zanfray.firstFrameAt,
+                 notice: getComputedStyle(document.getElementById('loading')).display !== 'none' }; })()`);
+      const early = await b.until('the movie to play before the game runs', async () => {
+        const m = await look();
+        return m.at > 0.3 ? m : null;
+      }, 30000);
+      assert.equal(early.state, 1);
+      assert.ok(early.shownAt > 0, 'the movie\'s first picture was not counted as shown');
+      assert.equal(early.gameFrameAt, 0, 'the game ran although its code was held back');
+      assert.equal(early.notice, false, 'the loading notice covers the movie');
+      if (movieOverFirst) {
+        await b.eval(`(() => { const v = document.getElementById('movie'); v.currentTime = v.duration - 0.05; })()`);
+        const over = await b.until('the movie to end', async () => {
+          const m = await look();
+          return m.state === 2 ? m : null;
+        }, 20000);
+        assert.equal(over.notice, true, 'no loading notice once the movie was over and the game not yet there');
+      }
+      const before = await look();
+      // A movie started again loads its file again.
+      await b.eval(`(() => { window.movieLoads = 0;
+        document.getElementById('movie').addEventListener('loadstart', () => { window.movieLoads++; }); })()`);
+      release();
+      await inGame(b);
+      await b.event('movie', (e) => e.phase === 'start', 20000);
+      if (movieOverFirst) {
+        await b.event('movie', (e) => e.phase === 'end', 20000);
+        await b.event('scene', (e) => e.name === 'FirstScene', 30000);
+        await b.place('SettingsBtn');
+      } else {
+        await sleep(500);
+        const on = await look();
+        assert.equal(on.state, 1, 'the movie stopped when the game took it over');
+        assert.equal(on.src, before.src);
+        assert.equal(await b.eval('window.movieLoads'), 0, 'the game started the movie again');
+        assert.ok(on.at > before.at, `the movie went back (at ${on.at} s, ${before.at} s before the game came)`);
+        assert.ok(!b.trace.some((e) => e.ev === 'movie' && e.phase === 'end'), 'the movie ended when the game came');
+      }
+    } finally {
+      release();
+      await b.close();
+      slow.close();
+    }
+  });
+}
 
 test('the fight looks as on the desktop (same seed and script, compared at a reduced size)', { timeout: 120000 }, async (t) => {
   if (!desktop || !fs.existsSync(desktop)) {
