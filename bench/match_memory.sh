@@ -36,11 +36,11 @@ match() {  # BINARY DATA_DIR SAMPLES_FILE
     pid=$!
     # Shell built-ins only between samples, so the sampling itself takes little from the machine.
     while kill -0 "$pid" 2>/dev/null; do
-        [[ -n "$child" ]] || read -r child _ <"/proc/$pid/task/$pid/children" 2>/dev/null || true
+        [[ -n "$child" ]] || read -r child _ 2>/dev/null <"/proc/$pid/task/$pid/children" || true
         if [[ -n "$child" ]]; then
             while IFS= read -r line; do
                 [[ "$line" == VmRSS:* ]] && { echo "$EPOCHREALTIME ${line//[!0-9]/}" >>"$3.raw"; break; }
-            done <"/proc/$child/status" 2>/dev/null || true
+            done 2>/dev/null <"/proc/$child/status" || true
         fi
         read -r -t "$sample_s" -u "$tick" _ || true
     done
