@@ -128,6 +128,15 @@ int GlyphCache::offset(Layer& layer, char a, char b) {
     return result;
 }
 
+void GlyphCache::prepare(const std::string& characters) {
+    if (!m_fill.font) return;
+    for (Layer* layer : {&m_fill, &m_edge}) {
+        if (!layer->font) continue;
+        for (char a : characters)
+            for (char b : characters) offset(*layer, a, b);
+    }
+}
+
 bool GlyphCache::positions(Layer& layer, const std::string& text, std::vector<int>& xs) {
     xs.clear();
     int x = 0;

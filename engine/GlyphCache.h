@@ -35,6 +35,9 @@ public:
     /// layer. False, with `line` untouched, when `to` is laid out otherwise or must go to TextRaster.
     bool relayer(const std::string& from, const std::string& to, TextRaster::Line& line, int& fillColumn,
                  int& edgeColumn);
+    /// Draws these characters and checks how each ordered pair of them sits now, so lines made of them are
+    /// put together later without that work.
+    void prepare(const std::string& characters);
     /// The pixels between lines (TextRaster's `skip`).
     int skip() const { return m_skip; }
     ~GlyphCache();

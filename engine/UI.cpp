@@ -483,6 +483,7 @@ int Text::outlinePixels(int px, float pxPerUnit) const {
 void Text::noteString() {
     ++m_draws;
     if (text == m_lastDrawn) return;
+    if (!liveCharacters.empty() && !m_lastDrawn.empty()) m_live = true;
     m_changes = m_draws - m_lastChange <= kLiveGap ? m_changes + 1 : 1;
     m_lastChange = m_draws;
     m_lastDrawn = text;
@@ -607,6 +608,12 @@ bool Text::drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidt
     return true;
 }
 
+void Text::prepareLive(const TextLook& look) {
+    if (liveCharacters.empty() || look == m_preparedLook) return;
+    m_preparedLook = look;
+    GlyphCache::of(look).prepare(liveCharacters);
+}
+
 void Text::rememberLook(int px) {
     m_cachedText = text;
     m_cachedPx = px;
@@ -688,6 +695,8 @@ void Text::draw(RenderContext& ctx) {
     const int fitWidth = shrinkToFit ? static_cast<int>(r.w) : 0;
     // A string that keeps changing (a clock, a counter) is laid out from its look's characters.
     noteString();
+    if (!liveCharacters.empty())
+        prepareLive({display, px, outlinePixels(px, pxPerUnit), {color.r, color.g, color.b, 255}, outline});
     // A cue on its way in or out shows the picture it has, scaled, rather than making one at each size.
     const Vec3 own = object.localScale();
     const bool scaling = scalesPicture && (own.x != 1.0f || own.y != 1.0f);

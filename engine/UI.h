@@ -141,6 +141,10 @@ public:
     /// scale it first showed at is drawn scaled by the renderer instead of a new one at each size; at scale
     /// 1 its picture is made at its own size as usual.
     bool scalesPicture = false;
+    /// For a string that changes every frame (a clock): the characters it is made of. It is put together from
+    /// their pictures from its first change, and its first draw checks how each pair of them sits, so no
+    /// frame after it draws a whole new picture or checks a pair first seen.
+    std::string liveCharacters;
     /// Draws the text in its rectangle (vertically centred); draws nothing when the font is missing.
     void draw(RenderContext& ctx) override;
     ~Text() override;
@@ -163,6 +167,8 @@ private:
     void rebuild(SDL_Renderer* renderer, int px, float pxPerUnit);
     /// Keeps what the texture is being made for (all but the fitted width), for cacheMatches.
     void rememberLook(int px);
+    /// Checks liveCharacters' pairs in that look, once per look.
+    void prepareLive(const TextLook& look);
     void dropTexture();
 
     std::string m_cachedText;
@@ -186,6 +192,7 @@ private:
     TextRaster::Line m_liveLine;           ///< the live string's SDL_ttf pictures, as last shown
     SDL_Surface* m_liveCanvas = nullptr;  ///< the texture's pixels for it
     TextLook m_liveLook;
+    TextLook m_preparedLook;  ///< the look liveCharacters were last prepared for
 };
 
 /// A clickable control: click on release over the same button; press/release hooks for hold controls.

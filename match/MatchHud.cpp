@@ -70,5 +70,6 @@ MatchHud MatchHud::build(World& world, GameObject& canvas) {
     // so it should not need fitting); a longer one shrinks rather than spill over the rim.
     GameObject& timerObject = ui::label(world, "timer", clock, ui::stretch(22), "0:0.00", 52, true);
     hud.timer = timerObject.getComponent<engine::Text>();
+    hud.timer->liveCharacters = "0123456789:.";
     return hud;
 }

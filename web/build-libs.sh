@@ -29,6 +29,10 @@ cmake_lib() {  # cmake_lib SOURCE-DIR NAME cmake-args...
     local dir="$1" name="$2"
     shift 2
     local bdir="$libs/build/$name"
+    # A build folder made for another copy of the source (libraries copied from another build) starts afresh.
+    if [ -f "$bdir/CMakeCache.txt" ] && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$dir" "$bdir/CMakeCache.txt"; then
+        rm -rf "$bdir"
+    fi
     emcmake cmake -S "$dir" -B "$bdir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
         -DCMAKE_C_FLAGS="-O2" -DCMAKE_CXX_FLAGS="-O2" "$@" >"$libs/$name.configure.log" 2>&1 ||
@@ -42,8 +46,22 @@ have() { [ -f "$prefix/lib/$1" ]; }
 # Configuring under emscripten is slow (each check compiles and links), so libraries that do not depend on
 # each other are configured and built side by side: first SDL2, FreeType and SQLite, then the SDL
 # add-ons. Each one's output goes to its log under <build>/libs.
+# SDL's GLES2 renderer is patched to point its vertex attributes once per vertex layout rather than once
+# per draw (web/sdl2-vertex-pointers.patch); a library built without this patch is built again.
+sdl_patch="$root/web/sdl2-vertex-pointers.patch"
+sdl_patch_hash="$(sha256sum "$sdl_patch" | cut -d' ' -f1)"
 build_sdl2() {
-    cmake_lib "$(fetch_source libsdl2)" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+    local dir
+    dir="$(fetch_source libsdl2)"
+    if [ "$(cat "$dir/.patched" 2>/dev/null)" != "$sdl_patch_hash" ]; then
+        # Another version of the patch: start again from the unpacked source.
+        if [ -f "$dir/.patched" ]; then rm -rf "$dir"; dir="$(fetch_source libsdl2)"; fi
+        patch -d "$dir" -p1 --forward --batch --no-backup-if-mismatch -i "$sdl_patch" >"$libs/sdl2.patch.log" 2>&1 ||
+            { cat "$libs/sdl2.patch.log" >&2; exit 1; }
+        echo "$sdl_patch_hash" >"$dir/.patched"
+    fi
+    cmake_lib "$dir" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+    echo "$sdl_patch_hash" >"$prefix/lib/libSDL2.patch"
 }
 build_freetype() {
     cmake_lib "$(fetch_source freetype)" freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
@@ -105,6 +123,7 @@ run_group() {  # run_group "library-file builder" ...
     [ "$failed" = 0 ] || exit 1
 }
 
+if [ "$(cat "$prefix/lib/libSDL2.patch" 2>/dev/null)" != "$sdl_patch_hash" ]; then rm -f "$prefix/lib/libSDL2.a"; fi
 # A SQLite built with other options than these is built again.
 if [ "$(cat "$prefix/lib/libsqlite3.flags" 2>/dev/null)" != "${sqlite_flags[*]}" ]; then rm -f "$prefix/lib/libsqlite3.a"; fi
 # A Box2D of an earlier version of this script must not shadow the one built with the game.

@@ -354,6 +354,7 @@ TEST_F(SoftwareRender, AStringThatKeepsChangingIsDrawnFromItsCharactersWithTheSa
         TextAlign align;
         const char* last;  // the string shown after the changing ones
         bool pieces;       // drawn from characters (no new whole-string picture once it keeps changing)
+        const char* characters = "";  // what it names as its characters (liveCharacters)
     };
     const Case cases[] = {
         {"a clock in the display face with an outline", true, {255, 255, 255, 255}, {20, 10, 30, 255},
@@ -362,6 +363,8 @@ TEST_F(SoftwareRender, AStringThatKeepsChangingIsDrawnFromItsCharactersWithTheSa
         {"see-through, right", true, {90, 200, 255, 128}, {0, 0, 0, 200}, TextAlign::Right, "0:58.06", true},
         {"a kerned pair is drawn whole", true, {255, 255, 255, 255}, {}, TextAlign::Center, "AVAT", false},
         {"two lines are drawn whole", false, {255, 255, 255, 255}, {}, TextAlign::Center, "1\n2", false},
+        {"a clock that names its characters", true, {255, 255, 255, 255}, {20, 10, 30, 255}, TextAlign::Center,
+         "1:07.39", true, "0123456789:."},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -380,6 +383,7 @@ TEST_F(SoftwareRender, AStringThatKeepsChangingIsDrawnFromItsCharactersWithTheSa
             return t;
         };
         Text& live = place("live" + std::to_string(n));
+        live.liveCharacters = c.characters;
         const long long before = Text::picturesMade();
         for (int i = 0; i < 20; ++i) {
             live.text = "0:" + std::to_string(10 + i) + "." + std::to_string(i % 10) + "5";
@@ -398,7 +402,8 @@ TEST_F(SoftwareRender, AStringThatKeepsChangingIsDrawnFromItsCharactersWithTheSa
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) lit += at(x, y) != kBackground;
         EXPECT_GT(lit, 100);
-        EXPECT_LE(whileChanging, 3);  // the first draws, before it shows it keeps changing
+        // The first draws, before it shows it keeps changing; only the first when it names its characters.
+        EXPECT_LE(whileChanging, *c.characters ? 1 : 3);
         if (c.pieces) {
             EXPECT_EQ(Text::picturesMade() - before, whileChanging + 1);  // the whole one only
         }
