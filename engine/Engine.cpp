@@ -158,6 +158,7 @@ void Engine::doLoad(const std::string& name) {
     work.swap(m_beforeBuild);
     for (const std::function<void()>& w : work) w();
     UISystem::reset();
+    Text::dropQueued();
     m_activeScene = name;
     {
         World::BuildScope scope(*m_world);
@@ -170,11 +171,20 @@ void Engine::doLoad(const std::string& name) {
     Trace::event("scene", {{"name", name}});
 }
 
+bool Engine::preparesPictures() const { return !m_config.headless || m_config.prepareContent; }
+
 void Engine::prepareContent() {
-    const bool pictures = !m_config.headless || m_config.prepareContent;
+    const bool pictures = preparesPictures();
     const bool sound = AudioSystem::isOpen();
     if (!pictures && !sound) return;
-    ContentPreparer::prepareWorld(*m_world, m_renderer, pictures, sound);
+    ContentList content;
+    ContentPreparer::collectWorld(*m_world, content);
+    ContentPreparer::prepare(content, m_renderer, pictures, sound);
+    // Texts are made on the frames that follow, one a frame (Text::prepareQueued): a hidden panel's then
+    // shows without making its pictures in the frame it comes up.
+    if (pictures)
+        for (const Ref<Text>& text : content.texts())
+            if (Text* t = text.get()) t->prepareLater(t->text, t->color);
     // Before a window's first frame, the memory goes back once that frame is on the screen (present()).
     if (!m_window || m_firstPresented) ContentPreparer::releaseFreedMemory();
 }
@@ -206,8 +216,8 @@ void Engine::endScenesAhead() {
     m_scenesGathered.clear();
 }
 
-void Engine::gatherSceneAhead() {
-    if (m_scenesAhead.empty() || m_loadedThisFrame) return;
+bool Engine::gatherSceneAhead() {
+    if (m_scenesAhead.empty() || m_loadedThisFrame) return false;
     const std::string name = m_scenesAhead.front();
     m_scenesAhead.erase(m_scenesAhead.begin());
     ContentList content;
@@ -220,6 +230,7 @@ void Engine::gatherSceneAhead() {
     for (const SpriteRef& sprite : content.sprites())
         if (!sprite->drawn()) m_drawnAhead.push_back(sprite);
     ContentPreparer::prepareAhead(content);
+    return true;
 }
 
 void Engine::pollEvents() {
@@ -453,7 +464,8 @@ void Engine::runFrame(float dt) {
     FrameParts::mark(load.empty() ? FrameParts::Update : FrameParts::Load);
     // (8) render (headless renders only for screenshots)
     if (!m_config.headless) render();
-    gatherSceneAhead();
+    // Work ahead of need, after the frame is shown: a scene gathered, or else a text's picture made.
+    if (!gatherSceneAhead() && !m_loadedThisFrame && preparesPictures()) Text::prepareQueued(m_renderer);
     FrameParts::mark(FrameParts::Ahead);
     Input::beginFrame();
     if (m_tap) m_tap->frameEnds();

@@ -172,8 +172,10 @@ private:
     void present();
     /// Makes what the scene's objects hold (ContentPreparer); after a load and after its first starts.
     void prepareContent();
-    /// Gathers the next scene asked for ahead (one a frame, never in a load's frame).
-    void gatherSceneAhead();
+    /// Gathers the next scene asked for ahead (one a frame, never in a load's frame); whether it did.
+    bool gatherSceneAhead();
+    /// Whether a load makes the scene's pictures (a window, or headless when the config asks).
+    bool preparesPictures() const;
     /// A scene not asked for ahead has loaded: the look-ahead ends (see prepareScenesAhead).
     void endScenesAhead();
     /// A hold frame (the tap runs no game frame): live events the tap allows, then the picture.

@@ -245,12 +245,15 @@ void Sprite::prepareAt(int w, int h) const {
     }
     m_atW = w;
     m_atH = h;
+    m_atOpaque = !made->empty();
+    for (std::size_t i = 3; m_atOpaque && i < made->rgba.size(); i += 4) m_atOpaque = made->rgba[i] == 255;
     m_atPixels = made->empty() ? nullptr : std::move(made);
 }
 
-SDL_Texture* Sprite::textureAt(SDL_Renderer* renderer, int w, int h) const {
+SDL_Texture* Sprite::textureAt(SDL_Renderer* renderer, int w, int h, bool* opaque) const {
     std::lock_guard at(m_atMutex);
     if (!renderer || m_atW != w || m_atH != h) return nullptr;
+    if (opaque) *opaque = m_atOpaque;
     if (m_atTexture && m_atRenderer == renderer && SdlRenderContext::textureAlive(renderer, m_atGeneration))
         return m_atTexture;
     if (m_atTexture && SdlRenderContext::textureAlive(m_atRenderer, m_atGeneration)) SDL_DestroyTexture(m_atTexture);
@@ -328,13 +331,45 @@ Camera* Camera::main() {
 
 // --- SpriteRenderer ---
 
-void SpriteRenderer::collectContent(ContentList& out) const { out.add(sprite); }
+SpritePlace SpritePlace::of(const Sprite& sprite, const Affine2& worldTransform, int targetW, int targetH) {
+    SpritePlace place;
+    const float w = static_cast<float>(sprite.width());
+    const float h = static_cast<float>(sprite.height());
+    const float ppu = sprite.pixelsPerUnit();
+    const Vec2 pivot = sprite.pivot();
+    // Picture pixels (top left origin, y down) to the sprite's local units (pivot origin, y up).
+    const Affine2 fromPixels{
+        1.0f / ppu, 0.0f, 0.0f, -1.0f / ppu, -pivot.x * w / ppu, (1.0f - pivot.y) * h / ppu};
+    const Affine2& m = place.toScreen =
+        Camera::worldToScreenTransform(Camera::main(), targetW, targetH) * worldTransform * fromPixels;
+    place.mirrored = m.determinant() < 0.0f;
+    place.axisX = place.mirrored ? Vec2{-m.a, -m.b} : Vec2{m.a, m.b};
+    place.axisY = {m.c, m.d};
+    place.width = w * place.axisX.length();
+    place.height = h * place.axisY.length();
+    return place;
+}
+
+void SpriteRenderer::collectContent(ContentList& out) const {
+    if (sprite && Camera::main()) {
+        const SpritePlace place = SpritePlace::of(*sprite, shownTransform(), Screen::width(), Screen::height());
+        if (place.upright() && place.width >= 1.0f && place.height >= 1.0f) {
+            out.addDrawnAt(sprite, static_cast<int>(place.width), static_cast<int>(place.height));
+            return;
+        }
+    }
+    out.add(sprite);
+}
+
+Affine2 SpriteRenderer::shownTransform() const {
+    Affine2 transform = gameObject().worldTransform();
+    if (flipX) transform = transform * Affine2{-1, 0, 0, 1, 0, 0};
+    return transform;
+}
 
 void SpriteRenderer::draw(RenderContext& ctx) {
     if (!sprite) return;
-    Affine2 transform = gameObject().worldTransform();
-    if (flipX) transform = transform * Affine2{-1, 0, 0, 1, 0, 0};
-    ctx.drawSprite(*sprite, transform, color);
+    ctx.drawSprite(*sprite, shownTransform(), color);
 }
 
 // --- Screen ---

@@ -74,8 +74,9 @@ public:
     /// of the larger picture. One size at a time. Thread-safe; a load's workers call it.
     void prepareAt(int w, int h) const;
     /// The texture of what prepareAt(w, h) made last (uploaded on first use, its CPU pixels then dropped);
-    /// null when that was another size or nothing (the caller draws the whole picture scaled).
-    SDL_Texture* textureAt(SDL_Renderer* renderer, int w, int h) const;
+    /// null when that was another size or nothing (the caller draws the whole picture scaled). `opaque`,
+    /// when given, tells whether every pixel of it is opaque.
+    SDL_Texture* textureAt(SDL_Renderer* renderer, int w, int h, bool* opaque = nullptr) const;
     ~Sprite();
 
 private:
@@ -103,6 +104,7 @@ private:
     mutable int m_atW = 0;
     mutable int m_atH = 0;
     mutable std::shared_ptr<const Pixmap> m_atPixels;
+    mutable bool m_atOpaque = false;
     mutable SDL_Texture* m_atTexture = nullptr;
     mutable SDL_Renderer* m_atRenderer = nullptr;
     mutable unsigned m_atGeneration = 0;
@@ -135,6 +137,21 @@ public:
     void onDestroy() override;
     /// The first live enabled camera (in registration order) on an active object, or null.
     static Camera* main();
+};
+
+/// Where a sprite drawn at a world transform lands on a target, through the main camera.
+struct SpritePlace {
+    Affine2 toScreen;      ///< picture pixels (top left origin, y down) to target pixels
+    bool mirrored = false;
+    Vec2 axisX, axisY;     ///< the picture's x axis (taken back when mirrored) and y axis on the target
+    float width = 0.0f;    ///< the drawn size in target pixels
+    float height = 0.0f;
+    /// Drawn as an upright rectangle: not turned, mirrored, sheared or empty.
+    bool upright() const {
+        return !mirrored && width > 0.0f && height > 0.0f && axisX.y == 0.0f && axisX.x > 0.0f && axisY.x == 0.0f;
+    }
+    /// Where `sprite` at `worldTransform` lands on a `targetW` x `targetH` target.
+    static SpritePlace of(const Sprite& sprite, const Affine2& worldTransform, int targetW, int targetH);
 };
 
 /// What a drawing component draws through; world coordinates go through the main camera.
@@ -173,7 +190,12 @@ public:
     bool flipX = false;
     /// Draws the sprite tinted by `color`, mirrored once more when `flipX`.
     void draw(RenderContext& ctx) override;
+    /// The sprite; drawn upright, with the size it has on the screen at rest, so a load can make it at
+    /// that size (an arena's picture) instead of the renderer scaling it every frame.
     void collectContent(ContentList& out) const override;
+
+private:
+    Affine2 shownTransform() const;
 };
 
 /// The screen: window or offscreen surface size in pixels.

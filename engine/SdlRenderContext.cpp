@@ -69,24 +69,19 @@ int SdlRenderContext::screenHeight() const {
 }
 
 void SdlRenderContext::drawSprite(const Sprite& sprite, const Affine2& worldTransform, Color tint) {
+    int screenW = 0, screenH = 0;
+    SDL_GetRendererOutputSize(m_renderer, &screenW, &screenH);
+    const SpritePlace place = SpritePlace::of(sprite, worldTransform, screenW, screenH);
+    const Affine2& m = place.toScreen;
+    const Vec2 centre = m.apply({static_cast<float>(sprite.width()) * 0.5f, static_cast<float>(sprite.height()) * 0.5f});
+    const SDL_FRect dst{centre.x - place.width * 0.5f, centre.y - place.height * 0.5f, place.width, place.height};
+    if (place.upright() && copyAtSize(sprite, dst, tint)) return;
     SDL_Rect src;
     SDL_Texture* tex = sprite.texture(m_renderer, &src);
     if (!tex) return;
-    int screenW = 0, screenH = 0;
-    SDL_GetRendererOutputSize(m_renderer, &screenW, &screenH);
     const float w = static_cast<float>(sprite.width());
     const float h = static_cast<float>(sprite.height());
-    const float ppu = sprite.pixelsPerUnit();
-    const Vec2 pivot = sprite.pivot();
-    // Picture pixels (top left origin, y down) to the sprite's local units (pivot origin, y up).
-    const Affine2 fromPixels{
-        1.0f / ppu, 0.0f, 0.0f, -1.0f / ppu, -pivot.x * w / ppu, (1.0f - pivot.y) * h / ppu};
-    const Affine2 m =
-        Camera::worldToScreenTransform(Camera::main(), screenW, screenH) * worldTransform * fromPixels;
-
-    const bool mirrored = m.determinant() < 0.0f;
-    const Vec2 axisX = mirrored ? Vec2{-m.a, -m.b} : Vec2{m.a, m.b};
-    const Vec2 axisY{m.c, m.d};
+    const Vec2 axisX = place.axisX, axisY = place.axisY;
     const float lx = axisX.length(), ly = axisY.length();
     if (lx < 1e-6f || ly < 1e-6f) return;
     applyTint(tex, tint);
@@ -107,28 +102,17 @@ void SdlRenderContext::drawSprite(const Sprite& sprite, const Affine2& worldTran
         SDL_RenderGeometry(m_renderer, tex, vertices, 4, indices, 6);
         return;
     }
-    const Vec2 centre = m.apply({w * 0.5f, h * 0.5f});
-    const float dw = w * lx, dh = h * ly;
-    const SDL_FRect dst{centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
     const double angle = std::atan2(axisX.y, axisX.x) * 180.0 / 3.14159265358979323846;
-    SDL_RenderCopyExF(m_renderer, tex, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderCopyExF(m_renderer, tex, &src, &dst, angle, nullptr,
+                      place.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 void SdlRenderContext::drawSpriteScreen(const Sprite& sprite, float x, float y, float w, float h, Color tint,
                                         float u0, float v0, float u1, float v1, float angleDeg, bool flipX) {
     if (!(w > 0.0f) || !(h > 0.0f)) return;
-    if (angleDeg == 0.0f && !flipX && u0 == 0.0f && v0 == 0.0f && u1 == 1.0f && v1 == 1.0f) {
-        // The whole picture upright: made at the size the renderer draws it (whole pixels, as it rounds),
-        // it is a plain copy.
-        float scaleX = 1.0f, scaleY = 1.0f;
-        SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
-        if (SDL_Texture* atSize = sprite.textureAt(m_renderer, static_cast<int>(w * scaleX), static_cast<int>(h * scaleY))) {
-            applyTint(atSize, tint);
-            const SDL_FRect dst{x, y, w, h};
-            SDL_RenderCopyF(m_renderer, atSize, nullptr, &dst);
-            return;
-        }
-    }
+    if (angleDeg == 0.0f && !flipX && u0 == 0.0f && v0 == 0.0f && u1 == 1.0f && v1 == 1.0f &&
+        copyAtSize(sprite, SDL_FRect{x, y, w, h}, tint))
+        return;
     SDL_Rect at;
     SDL_Texture* tex = sprite.texture(m_renderer, &at);
     if (!tex) return;
@@ -143,6 +127,20 @@ void SdlRenderContext::drawSpriteScreen(const Sprite& sprite, float x, float y, 
     applyTint(tex, tint);
     SDL_RenderCopyExF(m_renderer, tex, &src, &dst, angleDeg, nullptr,
                       flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+bool SdlRenderContext::copyAtSize(const Sprite& sprite, const SDL_FRect& dst, Color tint) {
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
+    bool opaque = false;
+    SDL_Texture* atSize =
+        sprite.textureAt(m_renderer, static_cast<int>(dst.w * scaleX), static_cast<int>(dst.h * scaleY), &opaque);
+    if (!atSize) return false;
+    applyTint(atSize, tint);
+    // Blending an opaque picture drawn as it is gives the same pixels as copying it, slower.
+    SDL_SetTextureBlendMode(atSize, opaque && tint == Color{} ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(m_renderer, atSize, nullptr, &dst);
+    return true;
 }
 
 void SdlRenderContext::fillRectScreen(float x, float y, float w, float h, Color color) {

@@ -2,6 +2,7 @@
 
 #include "engine/Render.h"
 
+struct SDL_FRect;
 struct SDL_Renderer;
 
 namespace engine {
@@ -42,6 +43,10 @@ public:
     static bool scalesInSoftware(SDL_Renderer* renderer);
 
 private:
+    /// Copies what the sprite was made as at the size `dst` has on the target (Sprite::prepareAt) to
+    /// `dst`; false when it was not made at that size.
+    bool copyAtSize(const Sprite& sprite, const SDL_FRect& dst, Color tint);
+
     SDL_Renderer* m_renderer;
 };
 

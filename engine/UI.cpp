@@ -679,46 +679,59 @@ void Text::rebuild(SDL_Renderer* renderer, int px, float pxPerUnit) {
     }
 }
 
+bool Text::place(Placed& placed) const {
+    const GameObject& object = gameObject();
+    const UIRect* rt = object.getComponent<UIRect>();
+    if (!rt) return false;
+    const Layout layout = layoutOf(object);
+    placed.rect = toScreen(shownRect(layout), canvasScale(rt->canvas()));
+    placed.scale = std::fabs(layout.frame.sy);
+    placed.pxPerUnit = canvasScale(rt->canvas()) * placed.scale;
+    const float pxf = fontSize * placed.pxPerUnit;
+    if (!(pxf >= 1.0f)) return false;
+    placed.px = std::min(static_cast<int>(std::lround(pxf)), 1024);
+    placed.fitWidth = shrinkToFit ? static_cast<int>(placed.rect.w) : 0;
+    return true;
+}
+
+void Text::makePicture(SDL_Renderer* renderer, const Placed& placed) {
+    const int px = placed.px, fitWidth = placed.fitWidth;
+    if (cacheMatches(renderer, px, fitWidth)) return;
+    rebuild(renderer, px, placed.pxPerUnit);
+    // Glyph widths do not scale exactly with the size (hinting), so step down until the line fits.
+    int fitted = px;
+    for (int tries = 0; fitWidth > 0 && m_texture && m_texW > fitWidth && fitted > 4 && tries < 6; ++tries) {
+        const float ratio = static_cast<float>(fitWidth) / static_cast<float>(m_texW);
+        fitted = std::max(4, std::min(fitted - 1, static_cast<int>(static_cast<float>(fitted) * ratio)));
+        rebuild(renderer, fitted, placed.pxPerUnit * static_cast<float>(fitted) / static_cast<float>(px));
+    }
+    m_cachedPx = px;
+    m_cachedFitWidth = fitWidth;
+    m_madeAtScale = placed.scale;
+}
+
 void Text::draw(RenderContext& ctx) {
     if (text.empty() || color.a == 0) return;
     SDL_Renderer* renderer = ctx.sdl();
-    const GameObject& object = gameObject();
-    const UIRect* rt = object.getComponent<UIRect>();
-    if (!renderer || !rt) return;
-    const Layout layout = layoutOf(object);
-    const UIRect::Rect r = toScreen(shownRect(layout), canvasScale(rt->canvas()));
-    const float scale = std::fabs(layout.frame.sy);
-    const float pxPerUnit = canvasScale(rt->canvas()) * scale;
-    const float pxf = fontSize * pxPerUnit;
-    if (!(pxf >= 1.0f)) return;
-    const int px = std::min(static_cast<int>(std::lround(pxf)), 1024);
-    const int fitWidth = shrinkToFit ? static_cast<int>(r.w) : 0;
+    Placed placed;
+    if (!renderer || !place(placed)) return;
     // A string that keeps changing (a clock, a counter) is laid out from its look's characters.
     noteString();
     if (!liveCharacters.empty())
-        prepareLive({display, px, outlinePixels(px, pxPerUnit), {color.r, color.g, color.b, 255}, outline});
+        prepareLive({display, placed.px, outlinePixels(placed.px, placed.pxPerUnit), {color.r, color.g, color.b, 255},
+                     outline});
     // A cue on its way in or out shows the picture it has, scaled, rather than making one at each size.
-    const Vec3 own = object.localScale();
+    const Vec3 own = gameObject().localScale();
     const bool scaling = scalesPicture && (own.x != 1.0f || own.y != 1.0f);
     float shownScale = 1.0f;
     if (scaling && m_texture && m_madeAtScale > 0.0f && lookMatches(renderer)) {
-        shownScale = scale / m_madeAtScale;
-    } else if (!cacheMatches(renderer, px, fitWidth)) {
-        if (!(m_live && drawLive(renderer, px, pxPerUnit, fitWidth))) {
-            rebuild(renderer, px, pxPerUnit);
-            // Glyph widths do not scale exactly with the size (hinting), so step down until the line fits.
-            int fitted = px;
-            for (int tries = 0; fitWidth > 0 && m_texture && m_texW > fitWidth && fitted > 4 && tries < 6; ++tries) {
-                const float ratio = static_cast<float>(fitWidth) / static_cast<float>(m_texW);
-                fitted = std::max(4, std::min(fitted - 1, static_cast<int>(static_cast<float>(fitted) * ratio)));
-                rebuild(renderer, fitted, pxPerUnit * static_cast<float>(fitted) / static_cast<float>(px));
-            }
-            m_cachedPx = px;
-            m_cachedFitWidth = fitWidth;
-        }
-        m_madeAtScale = scale;
+        shownScale = placed.scale / m_madeAtScale;
+    } else if (!cacheMatches(renderer, placed.px, placed.fitWidth)) {
+        if (!(m_live && drawLive(renderer, placed.px, placed.pxPerUnit, placed.fitWidth))) makePicture(renderer, placed);
+        m_madeAtScale = placed.scale;
     }
     if (!m_texture) return;
+    const UIRect::Rect& r = placed.rect;
     const float w = static_cast<float>(m_texW) * shownScale, h = static_cast<float>(m_texH) * shownScale;
     const float x = align == TextAlign::Left    ? r.x
                     : align == TextAlign::Right ? r.x + r.w - w
@@ -727,6 +740,63 @@ void Text::draw(RenderContext& ctx) {
     SDL_SetTextureAlphaMod(m_texture, color.a);
     SDL_RenderCopyF(renderer, m_texture, nullptr, &dst);
 }
+
+void Text::collectContent(ContentList& out) const { out.add(Ref<Text>(const_cast<Text*>(this))); }
+
+void Text::prepare(SDL_Renderer* renderer, std::string string, Color colour) {
+    // A live string's picture is put together from its characters as it changes, and a cue that scales its
+    // picture makes it at the scale it first shows at: nothing to make ahead for either.
+    if (!renderer || string.empty() || colour.a == 0 || m_live || !liveCharacters.empty() || scalesPicture) return;
+    // Placed and made as draw() would for them; the text's own fields are put back after.
+    std::swap(text, string);
+    std::swap(color, colour);
+    Placed placed;
+    if (place(placed)) makePicture(renderer, placed);
+    std::swap(text, string);
+    std::swap(color, colour);
+}
+
+namespace {
+
+struct QueuedText {
+    Ref<Text> text;
+    std::string string;
+    Color colour;
+    long long pass;  // the prepareQueued() call it was queued before
+};
+
+std::vector<QueuedText>& textQueue() {
+    static std::vector<QueuedText> queue;
+    return queue;
+}
+long long g_queuePass = 0;
+
+}  // namespace
+
+void Text::prepareLater(const std::string& string, Color colour) {
+    if (string.empty() || colour.a == 0) return;
+    for (const QueuedText& queued : textQueue())
+        if (queued.text.get() == this && queued.string == string && queued.colour == colour) return;
+    textQueue().push_back({Ref<Text>(this), string, colour, g_queuePass});
+}
+
+bool Text::prepareQueued(SDL_Renderer* renderer) {
+    // What was queued during this frame waits for the next: the frame that asked has work of its own.
+    const long long pass = g_queuePass++;
+    std::vector<QueuedText>& queue = textQueue();
+    while (!queue.empty() && queue.front().pass < pass) {
+        const QueuedText next = std::move(queue.front());
+        queue.erase(queue.begin());
+        Text* text = next.text.get();
+        if (!text) continue;
+        const long long made = g_picturesMade;
+        text->prepare(renderer, next.string, next.colour);
+        if (g_picturesMade != made) return true;
+    }
+    return false;
+}
+
+void Text::dropQueued() { textQueue().clear(); }
 
 // --- Button ---
 

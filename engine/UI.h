@@ -147,6 +147,19 @@ public:
     std::string liveCharacters;
     /// Draws the text in its rectangle (vertically centred); draws nothing when the font is missing.
     void draw(RenderContext& ctx) override;
+    /// The text itself, so a load can have its picture made ahead of its first draw (a hidden panel's).
+    void collectContent(ContentList& out) const override;
+    /// Makes on `renderer` the picture draw() would show for `string` in `colour` at the text's place,
+    /// unless it holds it already; the text's own fields are left as they are. A later draw of that string
+    /// and colour then only copies it, while one of anything else makes its own.
+    void prepare(SDL_Renderer* renderer, std::string string, Color colour);
+    /// Queues prepare() of `string` in `colour` for a later frame (prepareQueued, from the next frame on), once.
+    void prepareLater(const std::string& string, Color colour);
+    /// Makes the first queued picture that is still wanted (its text alive, the picture not made yet) and
+    /// returns whether one was made; the engine calls it once a frame while it prepares pictures.
+    static bool prepareQueued(SDL_Renderer* renderer);
+    /// Forgets the queue (a scene load).
+    static void dropQueued();
     ~Text() override;
     /// Closes every cached font and character picture (before SDL_ttf shuts down); they are made again on
     /// the next draw.
@@ -161,9 +174,20 @@ private:
     void noteString();
     bool drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidth);
     void dropLive();
+    /// Where and at what size draw() places the text now; false when it draws nothing there.
+    struct Placed {
+        UIRect::Rect rect;
+        float scale = 1.0f;  ///< the rectangle's scale on its canvas
+        float pxPerUnit = 0.0f;
+        int px = 0;
+        int fitWidth = 0;
+    };
+    bool place(Placed& placed) const;
     bool cacheMatches(SDL_Renderer* renderer, int px, int fitWidth) const;
     /// Whether the texture was made for this string and look at some size.
     bool lookMatches(SDL_Renderer* renderer) const;
+    /// Makes the picture unless cacheMatches(): SDL_ttf's, stepped down until it fits the rectangle.
+    void makePicture(SDL_Renderer* renderer, const Placed& placed);
     void rebuild(SDL_Renderer* renderer, int px, float pxPerUnit);
     /// Keeps what the texture is being made for (all but the fitted width), for cacheMatches.
     void rememberLook(int px);

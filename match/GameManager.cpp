@@ -24,6 +24,7 @@
 #include "match/CharacterSounds.h"
 #include "match/CustomAdScript.h"
 #include "match/HealthManager.h"
+#include "match/ResultCaption.h"
 
 namespace {
 
@@ -247,6 +248,7 @@ void GameManager::endOfMatch() {
             winner = "player";
         else
             return;
+        prepareEndGamePanel(ArcadeOrNormal, winner);
     }
 
     GameUtils::stopsound(audioPl);
@@ -280,6 +282,13 @@ void GameManager::counttime() {
     if (e < 0.0) e = 0.0;
     t = static_cast<float>(e);
     if (timer) timer->text = clockText(t);
+}
+
+void GameManager::prepareEndGamePanel(const std::string& x, const std::string& y) const {
+    const engine::Handle& panel = x == StoredKeys::arcade ? gameoverarcade : gameovernormal;
+    if (y != "player" && y != "ai") return;
+    if (!panel) return;
+    if (auto* caption = panel->getComponentInChildren<ResultCaption>()) caption->prepareFor(y == "player");
 }
 
 void GameManager::activateEndGamePanel(const std::string& x, const std::string& y) {

@@ -134,6 +134,9 @@ private:
     CharacterMovement* playerController() const;
     CharacterMovement* aiController() const;
     void endOfMatch();
+    /// Has what the end panel of mode `x` shows for winner `y` and no other made ahead (its result's words),
+    /// so the panel comes up without making it; once the result is known, while the closing lines play.
+    void prepareEndGamePanel(const std::string& x, const std::string& y) const;
     void fightIndices(int& p, int& o) const;
 
     bool m_endTraced = false;

@@ -9,3 +9,8 @@ void ResultCaption::update() {
     text->text = won ? winText : loseText;
     text->color = won ? winColor : loseColor;
 }
+
+void ResultCaption::prepareFor(bool won) const {
+    if (auto* text = gameObject().getComponent<engine::Text>())
+        text->prepareLater(won ? winText : loseText, won ? winColor : loseColor);
+}

@@ -19,4 +19,6 @@ public:
     engine::Color loseColor{236, 96, 84, 255};
 
     void update() override;
+    /// Has the words for that result made on a later frame (Text::prepareLater), before the panel shows.
+    void prepareFor(bool won) const;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -242,6 +243,89 @@ TEST(EngineLoad, NoGeneratorRunsDuringAFrameAfterTheLoad) {
     ASSERT_TRUE(engine.screenshot(std::string(::testing::TempDir()) + "/content-test.png"));
     EXPECT_EQ(Sprite::generatorRuns(), runsWhenFirstDrawn);
     EXPECT_EQ(runs->load(), 6);
+}
+
+/// Holds a hidden panel it shows later, as a match controller holds its end panel; can ask in its update
+/// for a string that panel's caption will show.
+class ShowsLater : public Component {
+public:
+    Handle panel;
+    Ref<Text> caption;
+    bool askNow = false;
+    void collectContent(ContentList& out) const override {
+        if (const GameObject* p = panel.get()) ContentPreparer::collectTree(*p, out);
+    }
+    void update() override {
+        if (!std::exchange(askNow, false)) return;
+        if (Text* t = caption.get()) t->prepareLater("DEFEAT", {236, 96, 84, 255});
+    }
+};
+
+// Texts are made after the load, on the frames that follow it, one a frame (a hidden panel's too, when a
+// shown object holds it), never in the load's frames, and not at all by an engine that leaves pictures to
+// their first draw; what a frame asks for waits for the next one, and a text gone by its turn is passed over.
+TEST(EngineLoad, TextsAreMadeOneAFrameAfterTheLoadSoAHiddenPanelShowsWithoutMakingAny) {
+    for (const bool preparing : {true, false}) {
+        SCOPED_TRACE(preparing ? "preparing" : "drawing when first shown");
+        EngineConfig config = kPreparing;
+        config.width = 320;
+        config.height = 180;
+        config.prepareContent = preparing;
+        Engine engine(config);
+        ASSERT_TRUE(engine.init());
+        ShowsLater* holder = nullptr;
+        engine.registerScene("Scene", [&](World& world) {
+            GameObject& canvas = world.createObject("canvas");
+            canvas.addComponent<Canvas>();
+            const auto label = [&](const std::string& name, GameObject& parent, float y) -> Text& {
+                GameObject& o = world.createObject(name, &parent);
+                auto& rect = o.addComponent<UIRect>();
+                rect.size = {1200, 160};
+                rect.anchoredPosition = {0, y};
+                auto& text = o.addComponent<Text>();
+                text.text = name;
+                text.fontSize = 110;
+                return text;
+            };
+            label("Shown", canvas, 400);
+            GameObject& panel = world.createObject("panel", &canvas);
+            panel.addComponent<UIRect>();
+            label("Retry", panel, 0);
+            label("Menu", panel, -200);
+            label("Gone", panel, -400);
+            Text& caption = label("", panel, 200);
+            panel.setActive(false);
+            holder = &world.createObject("holder").addComponent<ShowsLater>();
+            holder->panel = Handle(panel);
+            holder->caption = Ref<Text>(caption);
+        });
+        engine.loadSceneNow("Scene");
+        engine.world().destroy(*engine.world().findIncludingInactive("Gone"));
+        const auto framePictures = [&] {
+            const long long before = Text::picturesMade();
+            engine.runFrame(1.0f / 60.0f);
+            return Text::picturesMade() - before;
+        };
+        EXPECT_EQ(framePictures(), 0) << "the load's frame (its first starts)";
+        long long made = 0;
+        for (int i = 0; i < 8; ++i) {
+            const long long now = framePictures();
+            EXPECT_LE(now, 1);
+            made += now;
+        }
+        EXPECT_EQ(made, preparing ? 3 : 0) << "the shown label, the panel's two left; none made twice";
+
+        holder->askNow = true;
+        EXPECT_EQ(framePictures(), 0) << "asked for in this frame";
+        EXPECT_EQ(framePictures(), preparing ? 1 : 0);
+
+        engine.world().findIncludingInactive("panel")->setActive(true);
+        holder->caption->text = "DEFEAT";
+        holder->caption->color = {236, 96, 84, 255};
+        const long long beforeShown = Text::picturesMade();
+        ASSERT_TRUE(engine.screenshot(std::string(::testing::TempDir()) + "/texts-ahead.png"));
+        EXPECT_EQ(Text::picturesMade() - beforeShown, preparing ? 0 : 4);
+    }
 }
 
 // --- made ahead, and clips made elsewhere ---

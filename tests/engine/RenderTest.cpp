@@ -6,6 +6,8 @@
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include "engine/ContentList.h"
+#include "engine/ContentPreparer.h"
 #include "engine/GameObject.h"
 #include "engine/Render.h"
 #include "engine/SdlRenderContext.h"
@@ -408,6 +410,145 @@ TEST_F(SoftwareRender, AStringThatKeepsChangingIsDrawnFromItsCharactersWithTheSa
             EXPECT_EQ(Text::picturesMade() - before, whileChanging + 1);  // the whole one only
         }
         whole.gameObject().setActive(false);
+    }
+    ctx.reset();
+    TTF_Quit();
+}
+
+// A world picture drawn upright (an arena's) is listed at its size on the screen; made at that size it
+// draws as the renderer's own scaling does, while a turned or mirrored one is listed without a size.
+TEST_F(SoftwareRender, AnUprightWorldPictureMadeAtItsDrawnSizeLooksAsWhenScaledEachFrame) {
+    // 97x41 pixels, every one different, some see-through or none: 10 per unit, drawn at 18 per unit.
+    const auto artOf = [](bool opaque) {
+        Pixmap p(97, 41);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                std::uint8_t* px = p.pixel(x, y);
+                px[0] = static_cast<std::uint8_t>(x * 5 + y);
+                px[1] = static_cast<std::uint8_t>(y * 9 + x * 3);
+                px[2] = static_cast<std::uint8_t>((x * y) & 0xff);
+                px[3] = static_cast<std::uint8_t>(x % 7 == 0 && !opaque ? 120 : 255);
+            }
+        return p;
+    };
+    struct Case {
+        const char* name;
+        bool opaque;
+        Vec3 at;
+        Vec3 scale;
+        float turn;
+        Color tint;
+        bool listedAtSize;
+    };
+    const Case cases[] = {
+        {"inside, off the pixel grid", false, {0.37f, -0.21f, 0}, {1, 1, 1}, 0, {}, true},
+        {"larger than the screen, past every edge", false, {-0.6f, 0.45f, 0}, {2.6f, 3.1f, 1}, 0, {}, true},
+        {"past the right edge, tinted", false, {7.0f, 1.0f, 0}, {0.7f, 0.9f, 1}, 0, {200, 150, 255, 180}, true},
+        {"opaque, larger than the screen", true, {-0.6f, 0.45f, 0}, {2.6f, 3.1f, 1}, 0, {}, true},
+        {"opaque, faded and tinted", true, {0.37f, -0.21f, 0}, {1, 1, 1}, 0, {90, 255, 200, 140}, true},
+        {"mirrored", false, {0, 0, 0}, {-1, 1, 1}, 0, {}, false},
+        {"turned", false, {0, 0, 0}, {1, 1, 1}, 30, {}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto art = [&] { return artOf(c.opaque); };
+        const auto place = [&](const SpriteRef& sprite) -> SpriteRenderer& {
+            SpriteRenderer& r = spriteAt("picture" + std::to_string(n++), sprite, c.at);
+            r.gameObject().setLocalScale(c.scale);
+            r.gameObject().setLocalRotation({0, 0, c.turn});
+            r.color = c.tint;
+            return r;
+        };
+        SpriteRenderer& scaled = place(Sprite::fromPixmap("scaled", std::make_shared<const Pixmap>(art()), 10.0f));
+        renderFrame();
+        const Pixmap scaledEachFrame = frame;
+        scaled.gameObject().setActive(false);
+
+        const SpriteRef sprite = Sprite::fromGenerator("atSize", art, 10.0f);
+        SpriteRenderer& atSize = place(sprite);
+        ContentList content;
+        atSize.collectContent(content);
+        const auto [w, h] = content.drawnAt(sprite.get());
+        EXPECT_EQ(w > 0 && h > 0, c.listedAtSize);
+        ContentPreparer::prepare(content, renderer, true, false);
+        if (c.listedAtSize) {
+            EXPECT_NE(sprite->textureAt(renderer, w, h), nullptr);
+        }
+        renderFrame();
+        EXPECT_EQ(frame.rgba, scaledEachFrame.rgba);
+        int shown = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) shown += at(x, y) != kBackground;
+        EXPECT_GT(shown, 200);
+        atSize.gameObject().setActive(false);
+    }
+}
+
+// A text's picture made ahead (a hidden panel's label, or a result's words made before they are shown)
+// looks as the one its first draw makes, and that draw makes none; anything else still makes its own.
+TEST_F(SoftwareRender, ATextMadeAheadShowsTheSamePictureWithoutMakingOne) {
+    auto& ui = world.createObject("Canvas");
+    ui.addComponent<Canvas>();  // 1/6 pixel per canvas unit
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    struct Case {
+        const char* name;
+        const char* shown;   // the text's string while it is made ahead
+        const char* made;    // the string made ahead
+        Color madeColour;
+        const char* drawn;   // the string shown later
+        Color drawnColour;
+        bool madeAtDraw;     // its first draw makes a picture
+    };
+    const Color gold{250, 204, 84, 255}, red{236, 96, 84, 255};
+    const Case cases[] = {
+        {"its own string, hidden", "Next fight", "Next fight", gold, "Next fight", gold, false},
+        {"a line too long for its rectangle, fitted", "A LINE FAR TOO LONG", "A LINE FAR TOO LONG", gold,
+         "A LINE FAR TOO LONG", gold, false},
+        {"another string and colour, set later", "", "DEFEAT", red, "DEFEAT", red, false},
+        {"the string made ahead in another colour", "", "VICTORY", gold, "VICTORY", red, true},
+        {"another string than the one made ahead", "", "VICTORY", gold, "DEFEAT", gold, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto place = [&]() -> Text& {
+            auto& o = world.createObject("caption" + std::to_string(n++), &ui);
+            auto& rect = o.addComponent<UIRect>();
+            rect.size = {800, 300};
+            rect.anchoredPosition = {3.5f, -1.25f};  // off the pixel grid
+            auto& t = o.addComponent<Text>();
+            t.fontSize = 160;
+            t.display = true;
+            t.outline = {40, 20, 30, 255};
+            return t;
+        };
+        Text& drawnNow = place();
+        drawnNow.text = c.drawn;
+        drawnNow.color = c.drawnColour;
+        renderFrame();
+        const Pixmap expected = frame;
+        drawnNow.gameObject().setActive(false);
+
+        Text& ahead = place();
+        ahead.text = c.shown;
+        ahead.color = c.madeColour;
+        ahead.gameObject().setActive(false);
+        const long long before = Text::picturesMade();
+        ahead.prepare(renderer, c.made, c.madeColour);
+        const long long made = Text::picturesMade();
+        EXPECT_GT(made, before);
+        ahead.prepare(renderer, c.made, c.madeColour);
+        EXPECT_EQ(Text::picturesMade(), made) << "made once";
+        EXPECT_EQ(ahead.text, c.shown) << "the text itself is left as it was";
+        ahead.gameObject().setActive(true);
+        ahead.text = c.drawn;
+        ahead.color = c.drawnColour;
+        const long long beforeDraw = Text::picturesMade();
+        renderFrame();
+        EXPECT_EQ(frame.rgba, expected.rgba);
+        EXPECT_EQ(Text::picturesMade() > beforeDraw, c.madeAtDraw);
+        ahead.gameObject().setActive(false);
     }
     ctx.reset();
     TTF_Quit();

@@ -24,11 +24,13 @@ namespace {
 class MatchContent : public MatchFixture {
 protected:
     /// The fixture's headless engine, but preparing content as a window does.
-    void preparingEngine() {
+    void preparingEngine(int width = 1280, int height = 720) {
         engine.reset();
         engine::EngineConfig config;
         config.headless = true;
         config.prepareContent = true;
+        config.width = width;
+        config.height = height;
         engine = std::make_unique<engine::Engine>(config);
         ASSERT_TRUE(engine->init());
         registerMatchScenes(*engine);
@@ -72,6 +74,59 @@ TEST_F(MatchContent, NothingIsDrawnDuringTheMatchAndTheEndPanel) {
     ASSERT_TRUE(engine->screenshot(dataDir + "/end.png"));
     EXPECT_TRUE(everyShownPictureMade());
     EXPECT_EQ(engine::Sprite::generatorRuns(), afterLoad) << "a picture was drawn during play";
+}
+
+// Drawn every frame as a window draws it, the end panel comes up without making a text picture: its
+// labels were made after the load, and the result's words once the result was known, while the closing
+// lines played.
+TEST_F(MatchContent, TheEndPanelComesUpWithoutMakingItsTexts) {
+    struct Case {
+        const char* name;
+        bool arcade;
+        bool playerWins;
+        const char* panel;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"a Normal match won", false, true, "gameovernormal", "VICTORY"},
+        {"an arcade fight won", true, true, "gameoverarcade", "VICTORY"},
+        {"an arcade fight lost", true, false, "gameoverarcade", "DEFEAT"},
+    };
+    preparingEngine(480, 270);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.arcade)
+            seedArcade(3, 5, "FightTwo", "ON");
+        else
+            seedNormal(3, 5, "ON");
+        build();
+        untilFightBegins();
+        frames(60);
+        knockOut(c.playerWins);
+        const auto shownFrame = [&] {
+            const long long before = engine::Text::picturesMade();
+            engine->runFrame(kFrame);
+            engine->render();
+            return engine::Text::picturesMade() - before;
+        };
+        int waited = 0;
+        long long arriving = -1;
+        while (waited < 60 * 20) {
+            const long long made = shownFrame();
+            if (visible(c.panel)) {
+                arriving = made;
+                break;
+            }
+            ++waited;
+        }
+        ASSERT_TRUE(visible(c.panel));
+        EXPECT_GT(waited, 1) << "the closing lines play before the panel";
+        EXPECT_EQ(arriving, 0);
+        EXPECT_EQ(shownFrame(), 0) << "the frame its words show in";
+        const auto* words = object(std::string("resultCaption") + (c.arcade ? "Arcade" : "Normal"));
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->getComponent<engine::Text>()->text, c.words);
+    }
 }
 
 TEST_F(MatchContent, ASecondLoadOfTheSceneDrawsNothingAgain) {
