@@ -65,7 +65,6 @@ void Reverb::process(StereoBuffer& buffer) const {
     const float feedback = 0.70f + 0.28f * m_size;
     const float damp = 0.2f + 0.6f * m_damping;
     const float in = 0.015f;
-    std::vector<float> wl(n), wr(n);
     // A loop first hears its own last seconds, so the tail that rings past the end is already there at frame 0.
     const std::size_t warm = buffer.wraps() ? std::min(n, kWarmFrames) : 0;
     for (std::size_t i = n - warm; i < n; ++i) {
@@ -73,16 +72,14 @@ void Reverb::process(StereoBuffer& buffer) const {
         cl.process(x, feedback, damp);
         cr.process(x, feedback, damp);
     }
-    {
-        for (std::size_t i = 0; i < n; ++i) {
-            float x = (l[i] + r[i]) * in;
-            wl[i] = cl.process(x, feedback, damp);
-            wr[i] = cr.process(x, feedback, damp);
-        }
-    }
+    // In place: frame i's room hears the dry frames up to i only, and those after it are still dry, so no
+    // second buffer of the piece's length is needed (a piece's buffers are megabytes each).
     for (std::size_t i = 0; i < n; ++i) {
-        l[i] += wl[i] * m_wet;
-        r[i] += wr[i] * m_wet;
+        const float x = (l[i] + r[i]) * in;
+        const float wetL = cl.process(x, feedback, damp);
+        const float wetR = cr.process(x, feedback, damp);
+        l[i] += wetL * m_wet;
+        r[i] += wetR * m_wet;
     }
 }
 
@@ -93,10 +90,11 @@ void Reverb::echo(StereoBuffer& buffer, double seconds, float feedback, float we
     const std::size_t d = static_cast<std::size_t>(std::lround(seconds * engine::Pcm::kSampleRate));
     if (n == 0 || d == 0) return;
     std::vector<float> dl(d, 0.0f), dr(d, 0.0f);
-    std::vector<float> ol(n), orr(n);
     float lpL = 0.0f, lpR = 0.0f;
     std::size_t pos = 0;
     const std::size_t warm = buffer.wraps() ? std::min(n, kWarmFrames) : 0;
+    // The warm pass only fills the lines; the second adds the echo in place, each frame after its own
+    // input was read (the frames after it are still dry), as the room does.
     for (int pass = 0; pass < 2; ++pass) {
         const std::size_t from = pass == 0 ? n - warm : 0;
         const std::size_t to = n;
@@ -109,13 +107,11 @@ void Reverb::echo(StereoBuffer& buffer, double seconds, float feedback, float we
             dl[pos] = (l[i] + r[i]) * 0.5f + lpR * feedback;
             dr[pos] = lpL * feedback;
             if (++pos == d) pos = 0;
-            ol[i] = yl;
-            orr[i] = yr;
+            if (pass == 1) {
+                l[i] += yl * wet;
+                r[i] += yr * wet;
+            }
         }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        l[i] += ol[i] * wet;
-        r[i] += orr[i] * wet;
     }
 }
 

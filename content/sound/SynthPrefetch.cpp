@@ -27,19 +27,22 @@ engine::ClipRef SynthPrefetch::clip(const std::string& clipName, const std::stri
     const engine::Engine* running = engine::Engine::current();
     if (!running || running->headless()) return onFirstUse(clipName, piece);
     // One piece at a time, in the order asked for, so only one piece's working buffers exist at once.
-    static std::shared_future<engine::Pcm> last;
+    using Made = std::shared_ptr<engine::Pcm>;
+    static std::shared_future<Made> last;
     try {
-        const std::shared_future<engine::Pcm> previous = last;
+        const std::shared_future<Made> previous = last;
         last = std::async(std::launch::async, [piece, previous] {
                    if (previous.valid()) previous.wait();
-                   return SynthCatalogue::makeKept(piece);
+                   return std::make_shared<engine::Pcm>(SynthCatalogue::makeKept(piece));
                }).share();
     } catch (const std::system_error&) {
         return onFirstUse(clipName, piece);  // no thread to spare: made when first played
     }
-    const std::shared_future<engine::Pcm> job = last;
+    const std::shared_future<Made> job = last;
+    // The clip asks once and keeps the samples: they move to it rather than stay here as a second copy
+    // for the process's life (the job is still held by the clip's readiness check and the next piece).
     return engine::AudioClip::fromPending(
-        clipName, SynthCatalogue::duration(piece), [job] { return job.get(); },
+        clipName, SynthCatalogue::duration(piece), [job] { return std::move(*job.get()); },
         [job] { return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
 #endif
 }

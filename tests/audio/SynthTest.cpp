@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "content/sound/Reverb.h"
+#include "content/sound/StereoBuffer.h"
 #include "content/sound/SynthCatalogue.h"
 
 using content::SynthCatalogue;
@@ -182,6 +184,58 @@ TEST(SynthMusic, SpecialVariantsAreTheirOwnPieces) {
     for (auto [plain, special] : {std::pair{"background", "zaroviaBackground"}, std::pair{"normal", "zaroviaNormal"},
                                   std::pair{"win", "zaroviaWin"}, std::pair{"menu_music", "zaroviaSong"}}) {
         EXPECT_FALSE(clip(plain).samples == clip(special).samples) << plain;
+    }
+}
+
+// The room and the echo add into the very buffer they hear: what they add must come from the dry input
+// alone, so it scales with their wet gain exactly as a separate wet signal would (an effect that heard its
+// own additions would not).
+TEST(SynthRoom, WhatTheRoomAndTheEchoAddScalesWithTheirWetGain) {
+    struct Case {
+        const char* name;
+        bool wraps;
+        bool echo;
+    };
+    const Case cases[] = {{"room, loop", true, false}, {"room, one-shot", false, false},
+                          {"echo, loop", true, true}, {"echo, one-shot", false, true}};
+    constexpr std::size_t kFrames = 30000;
+    constexpr std::size_t kFirstHit = 5000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto added = [&](float wet) {
+            content::StereoBuffer buffer(kFrames, c.wraps);
+            // Hits near both ends, so a loop's tail rings past its end into its start.
+            for (const std::size_t at : {kFirstHit, kFrames / 2, kFrames - 300}) {
+                buffer.left()[at] = 0.8f;
+                buffer.right()[at + 40] = -0.6f;
+            }
+            const content::StereoBuffer dry = buffer;
+            if (c.echo) {
+                content::Reverb::echo(buffer, 0.05, 0.5f, wet);
+            } else {
+                content::Reverb(0.7f, 0.5f, wet).process(buffer);
+            }
+            std::vector<float> out;
+            for (std::size_t i = 0; i < kFrames; ++i) {
+                out.push_back(buffer.left()[i] - dry.left()[i]);
+                out.push_back(buffer.right()[i] - dry.right()[i]);
+            }
+            return out;
+        };
+        const std::vector<float> full = added(1.0f);
+        const std::vector<float> quarter = added(0.25f);
+        float loudest = 0.0f, worst = 0.0f;
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            loudest = std::max(loudest, std::fabs(full[i]));
+            worst = std::max(worst, std::fabs(full[i] - 4.0f * quarter[i]));
+        }
+        ASSERT_GT(loudest, 1e-3f) << "adds nothing";
+        EXPECT_LE(worst, loudest * 1e-5f);
+        if (c.wraps) {
+            float start = 0.0f;  // before the first hit: only the tail of the last one can be there
+            for (std::size_t i = 0; i < 2 * kFirstHit; ++i) start = std::max(start, std::fabs(full[i]));
+            EXPECT_GT(start, 1e-5f) << "the loop's tail does not ring into its start";
+        }
     }
 }
 
