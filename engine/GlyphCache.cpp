@@ -223,6 +223,27 @@ bool GlyphCache::relayer(const std::string& from, const std::string& to, TextRas
     return true;
 }
 
+bool GlyphCache::place(const std::string& text, Placement& out) {
+    out.fill.clear();
+    out.edge.clear();
+    if (!m_fill.font || text.empty()) return false;
+    for (char c : text)
+        if (c < 0x20 || c > 0x7e) return false;
+    if (!positions(m_fill, text, out.fill)) return false;
+    const int lineWidth = out.fill.back() + glyph(m_fill, text.back())->w;
+    int measured = 0;
+    if (TTF_SizeUTF8(m_fill.font, text.c_str(), &measured, nullptr) != 0 || measured != lineWidth) return false;
+    if (m_edge.font && !positions(m_edge, text, out.edge)) return false;
+    out.width = lineWidth + 2 * m_look.outlinePx;
+    out.height = m_skip + 2 * m_look.outlinePx;
+    return true;
+}
+
+SDL_Surface* GlyphCache::picture(char c, bool edge) {
+    Layer& layer = edge ? m_edge : m_fill;
+    return layer.font ? glyph(layer, c) : nullptr;
+}
+
 bool GlyphCache::layers(const std::string& text, TextRaster::Line& out) {
     out = {};
     if (!m_fill.font || text.empty()) return false;

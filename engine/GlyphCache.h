@@ -38,6 +38,17 @@ public:
     /// Draws these characters and checks how each ordered pair of them sits now, so lines made of them are
     /// put together later without that work.
     void prepare(const std::string& characters);
+    /// Where layers() would put each character's picture in the line of `text`, on a canvas the size
+    /// TextRaster::compose gives it (the outline's from the canvas's left edge, the fill's from the fill
+    /// line's, which compose() sets `outlinePx` in and down); false where layers() is false.
+    struct Placement {
+        std::vector<int> fill, edge;  ///< edge empty: no outline
+        int width = 0, height = 0;    ///< the canvas
+    };
+    bool place(const std::string& text, Placement& out);
+    /// SDL_ttf's picture of `c` alone in the fill or the outline; null when there is none.
+    SDL_Surface* picture(char c, bool edge);
+    const TextLook& look() const { return m_look; }
     /// The pixels between lines (TextRaster's `skip`).
     int skip() const { return m_skip; }
     ~GlyphCache();

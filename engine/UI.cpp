@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
+#include "engine/GlyphAtlas.h"
 #include "engine/GlyphCache.h"
 #include "engine/SdlRenderContext.h"
 #include "engine/TextRaster.h"
@@ -608,6 +609,25 @@ bool Text::drawLive(SDL_Renderer* renderer, int px, float pxPerUnit, int fitWidt
     return true;
 }
 
+bool Text::drawBatched(SDL_Renderer* renderer, const Placed& placed) {
+    if (text.find('\n') != std::string::npos || SdlRenderContext::scalesInSoftware(renderer)) return false;
+    FrameParts::Scope measured(FrameParts::Text);
+    const TextLook look{display, placed.px, outlinePixels(placed.px, placed.pxPerUnit),
+                        {color.r, color.g, color.b, 255}, outline};
+    GlyphCache& cache = GlyphCache::of(look);
+    if (!m_atlas) m_atlas = std::make_unique<GlyphAtlas>();
+    if (!m_atlas->lay(cache, text) || (placed.fitWidth > 0 && m_atlas->width() > placed.fitWidth)) return false;
+    const UIRect::Rect& r = placed.rect;
+    const float w = static_cast<float>(m_atlas->width()), h = static_cast<float>(m_atlas->height());
+    const float x = align == TextAlign::Left    ? r.x
+                    : align == TextAlign::Right ? r.x + r.w - w
+                                                : r.x + (r.w - w) * 0.5f;
+    if (!m_atlas->draw(renderer, cache, liveCharacters, x, r.y + (r.h - h) * 0.5f)) return false;
+    // The picture it was drawn from before is not shown again as it is.
+    if (m_texture || m_liveCanvas) dropTexture();
+    return true;
+}
+
 void Text::prepareLive(const TextLook& look) {
     if (liveCharacters.empty() || look == m_preparedLook) return;
     m_preparedLook = look;
@@ -624,6 +644,7 @@ void Text::rememberLook(int px) {
     m_cachedOutlineWidth = outlineWidth;
 }
 
+Text::Text() = default;
 Text::~Text() { dropTexture(); }
 
 void Text::releaseFonts() {
@@ -726,6 +747,8 @@ void Text::draw(RenderContext& ctx) {
     float shownScale = 1.0f;
     if (scaling && m_texture && m_madeAtScale > 0.0f && lookMatches(renderer)) {
         shownScale = placed.scale / m_madeAtScale;
+    } else if (m_live && color.a == 255 && drawBatched(renderer, placed)) {
+        return;
     } else if (!cacheMatches(renderer, placed.px, placed.fitWidth)) {
         if (!(m_live && drawLive(renderer, placed.px, placed.pxPerUnit, placed.fitWidth))) makePicture(renderer, placed);
         m_madeAtScale = placed.scale;

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Camera;
+class GlyphAtlas;
 
 /// A pointer event: which pointer (mouse = 0, each touch finger its own id from 1000000 up; scripts and bots use ids between), where (screen pixels) and
 /// the camera that rendered the press (null for the screen-space canvas).
@@ -160,6 +161,7 @@ public:
     static bool prepareQueued(SDL_Renderer* renderer);
     /// Forgets the queue (a scene load).
     static void dropQueued();
+    Text();
     ~Text() override;
     /// Closes every cached font and character picture (before SDL_ttf shuts down); they are made again on
     /// the next draw.
@@ -183,6 +185,10 @@ private:
         int fitWidth = 0;
     };
     bool place(Placed& placed) const;
+    /// Where the renderer batches (not SDL's software renderer): draws the live string as quads of its
+    /// look's character pictures held in one texture (GlyphAtlas) instead of sending a changed picture;
+    /// false, with nothing drawn, where it cannot.
+    bool drawBatched(SDL_Renderer* renderer, const Placed& placed);
     bool cacheMatches(SDL_Renderer* renderer, int px, int fitWidth) const;
     /// Whether the texture was made for this string and look at some size.
     bool lookMatches(SDL_Renderer* renderer) const;
@@ -217,6 +223,7 @@ private:
     SDL_Surface* m_liveCanvas = nullptr;  ///< the texture's pixels for it
     TextLook m_liveLook;
     TextLook m_preparedLook;  ///< the look liveCharacters were last prepared for
+    std::unique_ptr<GlyphAtlas> m_atlas;  ///< drawBatched()'s
 };
 
 /// A clickable control: click on release over the same button; press/release hooks for hold controls.

@@ -50,11 +50,14 @@ PuppetFrame evaluate(const PuppetLook& look, const Pose& pose) {
 
 PuppetFrame evaluate(const PuppetLook& look, const std::unordered_map<std::string, float>& channels) {
     ChannelValues values;
-    for (std::size_t i = 0; i < kChannelCount; ++i) {
-        const std::string_view name = channel::kAll[i];
-        const auto it = channels.find(std::string(name));
-        values[i] = it == channels.end() ? restValue(name) : it->second;
-    }
+    for (std::size_t i = 0; i < kChannelCount; ++i) values[i] = restValue(channel::kAll[i]);
+    // Each of the pose's channels read where it is, so no key is made per channel (this runs every frame).
+    for (const auto& [name, value] : channels)
+        for (std::size_t i = 0; i < kChannelCount; ++i)
+            if (channel::kAll[i] == name) {
+                values[i] = value;
+                break;
+            }
     return evaluateValues(look, values);
 }
 

@@ -9,9 +9,12 @@
 #include "engine/ContentList.h"
 #include "engine/ContentPreparer.h"
 #include "engine/GameObject.h"
+#include "engine/GlyphAtlas.h"
+#include "engine/GlyphCache.h"
 #include "engine/Render.h"
 #include "engine/SdlRenderContext.h"
 #include "engine/SpriteSheet.h"
+#include "engine/TextRaster.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 
@@ -707,4 +710,77 @@ TEST_F(SoftwareRender, ASheetIsLaidOutWithLittleSpareRoom) {
         EXPECT_LE(static_cast<long long>(w) * h, padded * 5 / 4) << w << "x" << h;
         for (const SpriteRef& s : sprites) EXPECT_EQ(s->texture(renderer), sheet);
     }
+}
+
+// A line drawn as quads of its characters' pictures from one texture (outlines, then fills) shows what its
+// own picture shows, wherever it is, including characters first met after the texture was made.
+TEST_F(SoftwareRender, ALineDrawnFromItsLooksCharacterSheetLooksLikeItsPicture) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    struct Case {
+        const char* name;
+        TextLook look;
+        const char* characters;
+        std::vector<std::string> strings;  // drawn in turn by one atlas
+        bool drawn = true;  // false: the line's picture is needed
+    };
+    const Case cases[] = {
+        {"a clock with an outline", {true, 40, 3, {255, 250, 235, 255}, {30, 20, 40, 255}}, "0123456789:.",
+         {"0:59.94", "1:07.39", "0:00.00"}},
+        {"no outline, characters first met", {false, 34, 0, {250, 200, 40, 255}, {}}, "0123456789",
+         {"x 12", "99:7"}},
+        {"a thick outline", {true, 48, 6, {90, 200, 255, 255}, {0, 0, 0, 255}}, "0123456789:.", {"8:88.18"}},
+        {"a see-through outline", {true, 48, 6, {90, 200, 255, 255}, {0, 0, 0, 160}}, "0123456789:.",
+         {"8:88.18"}, false},
+        {"a kerned pair, first met", {true, 40, 0, {255, 255, 255, 255}, {}}, "", {"AVAT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlyphCache& cache = GlyphCache::of(c.look);
+        GlyphAtlas atlas;
+        for (const std::string& text : c.strings) {
+            SCOPED_TRACE(text);
+            const int x = 11, y = 7;
+            SDL_SetRenderDrawColor(renderer, kBackground.r, kBackground.g, kBackground.b, 255);
+            SDL_RenderClear(renderer);
+            ASSERT_EQ(atlas.lay(cache, text), c.drawn);
+            if (!c.drawn) continue;
+            ASSERT_TRUE(atlas.draw(renderer, cache, c.characters, x, y));
+            Pixmap batched(kW, kH);
+            ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, batched.rgba.data(), kW * 4), 0);
+
+            SDL_RenderClear(renderer);
+            SDL_Surface* picture = TextRaster::draw(c.look, text, TextAlign::Left);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->w, atlas.width());
+            EXPECT_EQ(picture->h, atlas.height());
+            SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            const SDL_Rect dst{x, y, picture->w, picture->h};
+            SDL_RenderCopy(renderer, texture, nullptr, &dst);
+            SDL_DestroyTexture(texture);
+            SDL_FreeSurface(picture);
+            Pixmap whole(kW, kH);
+            ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, whole.rgba.data(), kW * 4), 0);
+
+            // Blending in two steps rounds differently, and overlapping outlines blend instead of OR-ing.
+            int lit = 0, off = 0, worst = 0;
+            for (int py = 0; py < kH; ++py)
+                for (int px = 0; px < kW; ++px) {
+                    const std::uint8_t* a = batched.pixel(px, py);
+                    const std::uint8_t* b = whole.pixel(px, py);
+                    int d = 0;
+                    for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(a[k] - b[k]));
+                    const bool outside = px < x || py < y || px >= x + atlas.width() || py >= y + atlas.height();
+                    if (outside) EXPECT_EQ(d, 0) << px << "," << py;
+                    lit += b[0] != kBackground.r || b[1] != kBackground.g || b[2] != kBackground.b;
+                    off += d > 3;
+                    worst = std::max(worst, d);
+                }
+            EXPECT_GT(lit, 200);
+            EXPECT_LE(off, lit / 100) << "worst " << worst;
+            EXPECT_LE(worst, 48);
+        }
+    }
+    GlyphCache::releaseAll();
+    TTF_Quit();
 }
