@@ -1,5 +1,6 @@
 // The browser's main loop: the page calls one frame per animation frame and the call returns to it, since
-// a web page may not block (and without blocking there is no need for ASYNCIFY).
+// a web page may not block (and without blocking there is no need for ASYNCIFY). The frame is the animation
+// frame's own callback, with nothing of a general main loop's bookkeeping around it.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -27,30 +28,31 @@ struct BrowserLoop {
 
 BrowserLoop* g_loop = nullptr;
 
+// Called from the last frame, which asks for no next one.
 void endLoop(BrowserLoop* loop) {
-    emscripten_cancel_main_loop();
     g_loop = nullptr;
     std::unique_ptr<BrowserLoop> owned(loop);
     if (owned->onEnd) owned->onEnd();
 }
 
-void browserFrame(void* arg) {
+// `now`: the animation frame's time (performance.now()'s clock). True: call the next frame.
+EM_BOOL browserFrame(double now, void* arg) {
     auto* loop = static_cast<BrowserLoop*>(arg);
     Engine& engine = *loop->engine;
     if (engine.quitRequested() || (loop->beforeFrame && !loop->beforeFrame()) || engine.quitRequested()) {
         endLoop(loop);
-        return;
+        return EM_FALSE;
     }
-    const double now = emscripten_get_now();
     // Browsers that keep calling frames for a hidden tab (some do, slowed) must not run the game on.
     if (loop->hidden) {
         loop->last = now;
-        return;
+        return EM_TRUE;
     }
     float dt = static_cast<float>((now - loop->last) / 1000.0);
     loop->last = now;
     if (!(dt > 0.0f) || engine.config().fixedFrames) dt = kFallbackFrame;
     engine.tick(dt);
+    return EM_TRUE;
 }
 
 // A hidden tab pauses the game: no frame runs while it is hidden (the page suspends the sound), and the
@@ -88,8 +90,8 @@ void Engine::runInBrowser(std::function<bool()> beforeFrame, std::function<void(
     auto* loop = new BrowserLoop{this, std::move(beforeFrame), std::move(onEnd), emscripten_get_now(), false};
     g_loop = loop;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
-    // 0 fps: the browser's own frame rate; no simulated infinite loop, so the caller returns normally.
-    emscripten_set_main_loop_arg(browserFrame, loop, 0, 0);
+    // The browser's own frame rate; the caller returns normally.
+    emscripten_request_animation_frame_loop(browserFrame, loop);
 }
 
 }  // namespace engine

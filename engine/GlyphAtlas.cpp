@@ -123,7 +123,24 @@ bool GlyphAtlas::draw(SDL_Renderer* renderer, GlyphCache& cache, const std::stri
     if (!renderer || text.empty() || at.fill.size() != text.size() ||
         (!at.edge.empty() && at.edge.size() != text.size()))
         return false;
-    if (!holds(cache, renderer, text) && !build(renderer, cache, characters + text)) return false;
+    if (!holds(cache, renderer, text)) {
+        // One that could not be made is not tried again on every frame: only for another look or renderer.
+        if (m_failed && m_failedLook == cache.look() && m_failedRenderer == renderer &&
+            SdlRenderContext::textureAlive(renderer, m_failedGeneration))
+            return false;
+        // What it held stays (a string that goes back and forth between characters is made once).
+        std::string wanted = characters + text;
+        if (m_texture && m_look == cache.look())
+            for (int i = 0; i < kCount; ++i)
+                if (m_held[i]) wanted.push_back(static_cast<char>(kFirst + i));
+        m_failed = !build(renderer, cache, wanted);
+        if (m_failed) {
+            m_failedLook = cache.look();
+            m_failedRenderer = renderer;
+            m_failedGeneration = SdlRenderContext::textureGeneration(renderer);
+            return false;
+        }
+    }
     m_vertices.clear();
     m_indices.clear();
     const float iw = 1.0f / static_cast<float>(m_w), ih = 1.0f / static_cast<float>(m_h);

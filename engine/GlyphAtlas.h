@@ -47,6 +47,10 @@ private:
     int m_w = 0, m_h = 0;
     std::array<SDL_Rect, kCount> m_fill{}, m_edge{};  ///< w 0: not held
     std::array<bool, kCount> m_held{};
+    bool m_failed = false;  ///< could not be made for this look and renderer
+    TextLook m_failedLook{};
+    SDL_Renderer* m_failedRenderer = nullptr;
+    unsigned m_failedGeneration = 0;
     std::string m_text;
     GlyphCache::Placement m_at;
     std::vector<SDL_Vertex> m_vertices;
