@@ -763,7 +763,7 @@ TEST_F(SoftwareRender, ALineDrawnFromItsLooksCharacterSheetLooksLikeItsPicture) 
             ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, whole.rgba.data(), kW * 4), 0);
 
             // Blending in two steps rounds differently, and overlapping outlines blend instead of OR-ing.
-            int lit = 0, off = 0, worst = 0;
+            int lit = 0, off = 0, worst = 0, strayed = 0;
             for (int py = 0; py < kH; ++py)
                 for (int px = 0; px < kW; ++px) {
                     const std::uint8_t* a = batched.pixel(px, py);
@@ -771,12 +771,13 @@ TEST_F(SoftwareRender, ALineDrawnFromItsLooksCharacterSheetLooksLikeItsPicture) 
                     int d = 0;
                     for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(a[k] - b[k]));
                     const bool outside = px < x || py < y || px >= x + atlas.width() || py >= y + atlas.height();
-                    if (outside) EXPECT_EQ(d, 0) << px << "," << py;
+                    strayed += outside && d != 0;
                     lit += b[0] != kBackground.r || b[1] != kBackground.g || b[2] != kBackground.b;
                     off += d > 3;
                     worst = std::max(worst, d);
                 }
             EXPECT_GT(lit, 200);
+            EXPECT_EQ(strayed, 0);  // nothing outside the line's canvas
             EXPECT_LE(off, lit / 100) << "worst " << worst;
             EXPECT_LE(worst, 48);
         }
