@@ -767,9 +767,10 @@ void Text::draw(RenderContext& ctx) {
 void Text::collectContent(ContentList& out) const { out.add(Ref<Text>(const_cast<Text*>(this))); }
 
 void Text::prepare(SDL_Renderer* renderer, std::string string, Color colour) {
-    // A live string's picture is put together from its characters as it changes, and a cue that scales its
-    // picture makes it at the scale it first shows at: nothing to make ahead for either.
-    if (!renderer || string.empty() || colour.a == 0 || m_live || !liveCharacters.empty() || scalesPicture) return;
+    // A live string's picture is put together from its characters as it changes: nothing to make ahead. A
+    // cue that scales its picture is made at the scale its object has now, which for a cue set to the scale
+    // it first shows at is the picture its first draw shows.
+    if (!renderer || string.empty() || colour.a == 0 || m_live || !liveCharacters.empty()) return;
     // Placed and made as draw() would for them; the text's own fields are put back after.
     std::swap(text, string);
     std::swap(color, colour);

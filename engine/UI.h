@@ -139,8 +139,8 @@ public:
     /// a narrow screen never pushes letters past the rectangle's edges.
     bool shrinkToFit = true;
     /// For a cue that grows in or out: while its object's own scale is not 1, the picture made at the
-    /// scale it first showed at is drawn scaled by the renderer instead of a new one at each size; at scale
-    /// 1 its picture is made at its own size as usual.
+    /// scale it first showed at (or was made ahead at: prepare()) is drawn scaled by the renderer instead of
+    /// a new one at each size; at scale 1 its picture is made at its own size as usual.
     bool scalesPicture = false;
     /// For a string that changes every frame (a clock): the characters it is made of. It is put together from
     /// their pictures from its first change, and its first draw checks how each pair of them sits, so no

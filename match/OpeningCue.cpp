@@ -34,6 +34,13 @@ void OpeningCue::setAlpha(const engine::Handle& root, float alpha) {
     apply(*object, apply);
 }
 
+void OpeningCue::awake() {
+    if (!fight) return;
+    fight->setLocalScale({kFightStartScale, kFightStartScale, 1.0f});
+    // Hidden, it is not among the scene's texts made after the load: it asks for its own.
+    if (auto* text = fight->getComponent<engine::Text>()) text->prepareLater(text->text, text->color);
+}
+
 void OpeningCue::showNames(int p, int o) {
     if (playerName) playerName->text = FighterRoster::name(p);
     if (opponentName) opponentName->text = FighterRoster::name(o);

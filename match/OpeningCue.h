@@ -24,6 +24,9 @@ public:
     void showNames(int p, int o);
     /// The fight begins: the names go and FIGHT! shows in this frame.
     void showFight();
+    /// Sets FIGHT! to the size it first shows at and has its picture made ahead, on the frames after the
+    /// load, rather than in the frame the fight begins.
+    void awake() override;
     /// Advances the fades and the grow of FIGHT!; hides it once its time is over.
     void update() override;
 

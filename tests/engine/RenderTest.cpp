@@ -653,9 +653,26 @@ TEST_F(SoftwareRender, ACueThatGrowsInShowsOnePictureScaledItsOwnAtRestAndFadesW
     renderFrame();
     const Pixmap atRest = frame;
     object.setActive(false);
-    place("still");
+    Text& still = place("still");
     renderFrame();
     EXPECT_EQ(atRest.rgba, frame.rgba);
+    still.gameObject().setActive(false);
+
+    // Made ahead at the scale it first shows at, its first draw makes none and shows the same picture.
+    Text& ahead = place("ahead");
+    ahead.scalesPicture = true;
+    ahead.gameObject().setLocalScale({1.3f, 1.3f, 1.0f});
+    ahead.prepare(renderer, ahead.text, ahead.color);
+    const long long prepared = Text::picturesMade();
+    renderFrame();
+    EXPECT_EQ(Text::picturesMade(), prepared);
+    const Pixmap aheadFirst = frame;
+    ahead.gameObject().setActive(false);
+    Text& late = place("late");
+    late.scalesPicture = true;
+    late.gameObject().setLocalScale({1.3f, 1.3f, 1.0f});
+    renderFrame();
+    EXPECT_EQ(aheadFirst.rgba, frame.rgba);
     ctx.reset();
     TTF_Quit();
 }

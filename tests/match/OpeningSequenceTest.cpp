@@ -151,6 +151,8 @@ TEST_F(OpeningCueTest, NamesShowWhileTheLinesPlayAndFightShowsInTheFrameTheFight
     EXPECT_EQ(textOn(object("openingOpponentName")), "UrbVex");
     EXPECT_EQ(textOn(object("openingVersus")), "VS");
     EXPECT_FALSE(visible("openingFight"));
+    // Hidden at the size it first shows at, so its picture is made ahead at that size.
+    EXPECT_FLOAT_EQ(object("openingFight")->localScale().x, 1.3f);
     int frame = 0;
     while (!CharacterSounds::gamestarts && frame++ < 600) {
         EXPECT_FALSE(visible("openingFight")) << "not before the fight begins";
