@@ -105,6 +105,13 @@ protected:
         const std::uint8_t* p = frame.pixel(x, y);
         return {p[0], p[1], p[2], p[3]};
     }
+    /// How many pixels of the last frame differ from the background.
+    int litPixels() const {
+        int lit = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) lit += at(x, y) != kBackground;
+        return lit;
+    }
     static bool isRed(Color c) { return c.r > 200 && c.g < 40 && c.b < 40; }
     static bool isBlue(Color c) { return c.b > 200 && c.r < 40 && c.g < 40; }
     static bool isGreen(Color c) { return c.g > 200 && c.r < 40 && c.b < 40; }
@@ -403,10 +410,7 @@ TEST_F(SoftwareRender, AStringThatKeepsChangingIsDrawnFromItsCharactersWithTheSa
         whole.text = c.last;
         renderFrame();
         EXPECT_EQ(shown.rgba, frame.rgba);
-        int lit = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) lit += at(x, y) != kBackground;
-        EXPECT_GT(lit, 100);
+        EXPECT_GT(litPixels(), 100);
         // The first draws, before it shows it keeps changing; only the first when it names its characters.
         EXPECT_LE(whileChanging, *c.characters ? 1 : 3);
         if (c.pieces) {
@@ -480,10 +484,7 @@ TEST_F(SoftwareRender, AnUprightWorldPictureMadeAtItsDrawnSizeLooksAsWhenScaledE
         }
         renderFrame();
         EXPECT_EQ(frame.rgba, scaledEachFrame.rgba);
-        int shown = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) shown += at(x, y) != kBackground;
-        EXPECT_GT(shown, 200);
+        EXPECT_GT(litPixels(), 200);
         atSize.gameObject().setActive(false);
     }
 }
